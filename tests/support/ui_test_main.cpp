@@ -1,0 +1,9 @@
+// GoogleTest entry for window tests; runs on the offscreen platform set by the test environment.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
