@@ -1,0 +1,199 @@
+#include "session/http_transfer.h"
+
+#include <curl/curl.h>
+#include <mutex>
+
+#include "session/endpoints.h"
+
+namespace quillo {
+
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlList {
+    curl_slist* list = nullptr;
+    ~CurlList() { curl_slist_free_all(list); }
+    void add(const QByteArray& line) {
+        if (curl_slist* grown = curl_slist_append(list, line.constData()))
+            list = grown;
+    }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<HttpResponse*>(user)->body.append(data, static_cast<qsizetype>(size * count));
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* response = static_cast<HttpResponse*>(user);
+    QByteArray line(data, static_cast<qsizetype>(size * count));
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith("HTTP/")) {
+        // A new response begins (after a 100 Continue, say): keep only the final one's lines.
+        response->headerLines.clear();
+        response->received = true;
+    }
+    if (!line.isEmpty())
+        response->headerLines.append(line);
+    return size * count;
+}
+
+// "host:port" of an override, for curl's CONNECT_TO: "[from-host]:[from-port]:host:port".
+QByteArray connectToRule(const QString& fromPort, const QString& target) {
+    return (QStringLiteral(":") + fromPort + u':' + target).toUtf8();
+}
+
+} // namespace
+
+struct HttpTransfer::Handles {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    CurlList connectTo;
+    QByteArray caFile;
+    std::mutex wakeMutex; // multi stays valid while abort() wakes it
+};
+
+QByteArray HttpResponse::header(QByteArrayView name) const {
+    for (const QByteArray& line : headerLines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 &&
+            QByteArrayView(line).first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+HttpTransfer::HttpTransfer(const Endpoints& endpoints, bool keepCookies)
+    : handles_(std::make_unique<Handles>()) {
+    initCurlOnce();
+    handles_->easy = curl_easy_init();
+    handles_->multi = curl_multi_init();
+    CURL* easy = handles_->easy;
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (keepCookies)
+        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // an own store, in memory only
+    if (!endpoints.connectToTls.isEmpty())
+        handles_->connectTo.add(connectToRule(QStringLiteral("443"), endpoints.connectToTls));
+    if (!endpoints.connectTo.isEmpty())
+        handles_->connectTo.add(connectToRule(QString(), endpoints.connectTo));
+    if (handles_->connectTo.list)
+        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, handles_->connectTo.list);
+    if (!endpoints.caFile.isEmpty()) {
+        handles_->caFile = endpoints.caFile.toLocal8Bit();
+        curl_easy_setopt(easy, CURLOPT_CAINFO, handles_->caFile.constData());
+    }
+}
+
+HttpTransfer::~HttpTransfer() {
+    std::lock_guard lock(handles_->wakeMutex);
+    curl_multi_cleanup(handles_->multi);
+    curl_easy_cleanup(handles_->easy);
+}
+
+void HttpTransfer::abort() {
+    abort_.store(true);
+    std::lock_guard lock(handles_->wakeMutex);
+    curl_multi_wakeup(handles_->multi);
+}
+
+HttpResponse HttpTransfer::perform(const HttpRequest& request) {
+    HttpResponse response;
+    if (abort_.exchange(false)) {
+        response.error = QStringLiteral("connection dropped");
+        return response;
+    }
+    CURL* easy = handles_->easy;
+    CURLM* multi = handles_->multi;
+
+    // A space is not allowed in a request line; the channel URLs end with one.
+    QByteArray url = request.url.toUtf8();
+    url.replace(' ', "%20");
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    CurlList headers;
+    for (const QByteArray& line : request.headers)
+        headers.add(line);
+    // libcurl adds these on its own unless told not to; the request says exactly what it wants.
+    headers.add("Expect:");
+    if (request.userAgent.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, nullptr);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.constData());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
+    if (request.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &response);
+
+    curl_multi_add_handle(multi, easy);
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    bool aborted = false;
+    while (!done) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE) {
+                result = msg->data.result;
+                done = true;
+            }
+        }
+        if (done)
+            break;
+        if (abort_.exchange(false)) {
+            aborted = true;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        if (abort_.exchange(false)) {
+            aborted = true;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+
+    if (aborted) {
+        // An unfinished transfer leaves its connection unusable; curl closes it.
+        response = HttpResponse{};
+        response.error = QStringLiteral("connection dropped");
+        return response;
+    }
+    if (result != CURLE_OK) {
+        response.error = QString::fromUtf8(curl_easy_strerror(result));
+        if (!response.received)
+            response.body.clear();
+        return response;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = status;
+    response.received = true;
+    return response;
+}
+
+} // namespace quillo
