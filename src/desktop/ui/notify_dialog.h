@@ -6,6 +6,10 @@
 // It is a top-level tool window without a parent, so it stays when the program's other windows
 // are hidden or minimised, and it deletes itself when it closes.
 //
+// It draws its own thin caption with only a close box: a window manager's frame would offer
+// minimise and maximise, which mean nothing for a notice, and clicking that frame would take the
+// keyboard from the chat.
+//
 // Thread and ownership: main thread only. Whoever shows it watches closed(); the notice owns
 // itself.
 
@@ -29,8 +33,12 @@ public:
         Quiet, // grey and italic, ordinary pointer: a click does nothing
     };
 
+    // The text area, below the caption strip.
     static constexpr int kWidth = 281;
     static constexpr int kHeight = 30;
+    static constexpr int kCaptionHeight = 16;
+    // The whole window: the notice has no frame from the window manager.
+    static constexpr int kWindowHeight = kCaptionHeight + kHeight;
 
     // Starts its closing timer at once; lifetime is how long it stays.
     NotifyDialog(const QString& text, Look look, std::chrono::milliseconds lifetime);
@@ -47,6 +55,8 @@ public:
     std::chrono::milliseconds lifetime() const;
 
     QLabel* label() const { return label_; }
+    // The caption's close box.
+    QToolButton* closeBox() const { return closeBox_; }
 
 signals:
     // The text of a Link notice was clicked; the notice closes right after.
@@ -58,11 +68,13 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Look look_;
     QLabel* label_ = nullptr;
     QToolButton* closeButton_ = nullptr;
+    QToolButton* closeBox_ = nullptr;
     QTimer* timer_ = nullptr;
     QPointer<QWidget> activeBefore_;
     bool closed_ = false;
