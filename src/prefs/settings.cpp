@@ -194,6 +194,7 @@ void LoadSettings(SettingsStore& store, Settings& settings, TDemographic& demogr
     load.Flag(QStringLiteral("RememberWindowSize"), settings.RememberWindowSize);
     load.Flag(QStringLiteral("RememberMainWindowSize"), settings.RememberMainWindowSize);
     load.Flag(QStringLiteral("DisableChatLog"), settings.DisableChatLog);
+    load.Flag(QStringLiteral("DesktopNotify"), settings.DesktopNotify);
 
     const QString email = session.Email.get();
     if (vault && settings.RememberSignin && !email.isEmpty() && session.Password.get().isEmpty()) {
@@ -245,6 +246,7 @@ StoreStatus SaveSettings(SettingsStore& store, const Settings& settings,
     save.Flag(QStringLiteral("hideoffline"), settings.HideOffline);
     save.Flag(QStringLiteral("Turnoffnotify"), settings.TurnOffNotify);
     save.Flag(QStringLiteral("DisableChatLog"), settings.DisableChatLog);
+    save.Flag(QStringLiteral("DesktopNotify"), settings.DesktopNotify);
     // The same value as "RememberWindowSize": names match without regard to case.
     save.Flag(QStringLiteral("RememberwindowSize"), settings.RememberWindowSize);
     save.Flag(QStringLiteral("RememberMainWindowSize"), settings.RememberMainWindowSize);

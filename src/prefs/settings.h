@@ -39,6 +39,8 @@ struct Settings {
     std::atomic<bool> RememberMainWindowSize{false};
     std::atomic<bool> RememberWindowSize{false};
     std::atomic<bool> DisableChatLog{false};
+    // Notices go to the desktop's notification server instead of the program's own.
+    std::atomic<bool> DesktopNotify{false};
     SharedText CurrentLang; // language file name: language name + ".lang"
 };
 

@@ -78,7 +78,8 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
     for (const std::atomic<bool>* off :
          {&settings_.AutoDetectLanguage, &settings_.AutoSignin, &settings_.Autorun,
           &settings_.HideOffline, &settings_.TurnOffNotify, &settings_.RememberSignin,
-          &settings_.ShowStatus, &settings_.AutoClearHistory, &settings_.DisableChatLog})
+          &settings_.ShowStatus, &settings_.AutoClearHistory, &settings_.DisableChatLog,
+          &settings_.DesktopNotify})
         EXPECT_FALSE(*off);
     for (const SharedText* empty :
          {&settings_.CurrentLang, &session_.Email, &session_.Password, &demographic_.Gender,
@@ -111,6 +112,7 @@ QList<Planted> FullStore() {
         {QStringLiteral("RememberWindowSize"), Dword(0)},
         {QStringLiteral("RememberMainWindowSize"), Dword(0)},
         {QStringLiteral("DisableChatLog"), Dword(1)},
+        {QStringLiteral("DesktopNotify"), Dword(1)},
     };
 }
 
@@ -138,6 +140,7 @@ void ExpectFullStoreLoaded(const Settings& s, const TDemographic& d, const Sessi
     EXPECT_EQ(s.RememberWindowSize, is("RememberWindowSize"));
     EXPECT_EQ(s.RememberMainWindowSize, is("RememberMainWindowSize"));
     EXPECT_EQ(s.DisableChatLog, !is("DisableChatLog"));
+    EXPECT_EQ(s.DesktopNotify, !is("DesktopNotify"));
     EXPECT_EQ(d.Language.get(), DetectLanguage());
     EXPECT_EQ(d.Country.get(), DetectCountry());
 }
@@ -248,6 +251,7 @@ TEST_F(SettingsTest, SaveWritesEveryValueInOrder) {
                                            "hideoffline",
                                            "Turnoffnotify",
                                            "DisableChatLog",
+                                           "DesktopNotify",
                                            "RememberwindowSize",
                                            "RememberMainWindowSize"}));
     EXPECT_EQ(Stored(store_, QStringLiteral("Email")), QVariant(kAlice));

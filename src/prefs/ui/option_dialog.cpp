@@ -27,6 +27,7 @@ constexpr FlagBox kBoxes[] = {
     {"chkShowLastMsg", "Show last messages.", &Settings::ShowLastMsg},
     {"chkAutoClearHistory", "Clear chat history on close.", &Settings::AutoClearHistory},
     {"chkturnofnotify", "Turn off online/offline notification", &Settings::TurnOffNotify},
+    {"chkDesktopNotify", "Use the desktop's notifications", &Settings::DesktopNotify},
     {"chkHideoffline", "Hide offline buddy list", &Settings::HideOffline},
     {"chkRememberMain", "Remember main window size", &Settings::RememberMainWindowSize},
     {"chkRememberSize", "Remember chat window size", &Settings::RememberWindowSize},
@@ -60,7 +61,8 @@ OptionDialog::OptionDialog(const LanguageStrings& strings, QWidget* parent)
     buttons->addWidget(cancel);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    setFixedSize(451, 317);
+    // The classic 451 x 317, one box's height taller for the desktop-notices box.
+    setFixedSize(451, 317 + 26);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

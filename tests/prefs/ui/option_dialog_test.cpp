@@ -19,6 +19,7 @@ TEST(OptionDialog, EveryBoxMirrorsItsFlagBothWays) {
         {"chkShowLastMsg", &Settings::ShowLastMsg},
         {"chkAutoClearHistory", &Settings::AutoClearHistory},
         {"chkturnofnotify", &Settings::TurnOffNotify},
+        {"chkDesktopNotify", &Settings::DesktopNotify},
         {"chkHideoffline", &Settings::HideOffline},
         {"chkRememberMain", &Settings::RememberMainWindowSize},
         {"chkRememberSize", &Settings::RememberWindowSize},
