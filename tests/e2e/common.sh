@@ -47,9 +47,9 @@ prepare_home() {
 }
 
 # The stand-in with the data file $1, on a free port; sets address. It runs without TLS here, so
-# the program is told that the login form may be posted over plain HTTP. The host settings go
-# beside the program in its build folder, or to $endpoints_file when a script sets it (an
-# installed program takes them only from --endpoints).
+# the program is told that the login form may be posted over plain HTTP. The host settings go to
+# the test's own folder (or to $endpoints_file when a script sets it), and the program is given
+# them with --endpoints: end-to-end tests that run at the same time never share them.
 start_standin() {
     "$standin" --data "$1" --port 0 --no-tls --state "$out/standin-state" --hold-ms 3000 \
         >"$out/standin.log" 2>&1 &
@@ -58,7 +58,7 @@ start_standin() {
         fail "the stand-in did not start"
     address="$(grep -m1 '^quillo-standin http' "$out/standin.log" | awk '{print $2}')"
     printf 'connect_to=127.0.0.1:%s\nplain_sign_in=true\n' "${address##*:}" \
-        >"${endpoints_file:-$(dirname "$program")/endpoints.ini}"
+        >"${endpoints_file:=$out/endpoints.ini}"
 }
 requests() { curl -s "$address/__control/requests?$1"; }
 saw() { requests "$1" | grep -q "\"path\": *\"$2\""; }
@@ -87,7 +87,7 @@ start_screen() {
 
 # Starts the program; sets quillo to its process.
 start_program() {
-    "$program" >"$out/quillo.log" 2>&1 &
+    "$program" --endpoints "$endpoints_file" >"$out/quillo.log" 2>&1 &
     quillo=$!
     pids+=($quillo)
 }
