@@ -29,7 +29,9 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString FromWindows1252(const QByteArray& bytes) {
+} // namespace
+
+QString FromWindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -38,6 +40,8 @@ QString FromWindows1252(const QByteArray& bytes) {
     }
     return text;
 }
+
+namespace {
 
 // A byte-order mark selects the encoding; without one the file is an older Windows-1252 log.
 QString DecodeLog(const QByteArray& bytes) {

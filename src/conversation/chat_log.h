@@ -9,6 +9,7 @@
 
 #include "session/contact_id.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace quillo {
@@ -42,5 +43,9 @@ struct ChatLogText {
 
 // Reads the log at path: a byte-order mark selects its encoding, otherwise Windows-1252.
 ChatLogText ReadChatLog(const QString& path);
+
+// The bytes of an older log (no byte-order mark) as text: Windows-1252, with the five bytes it
+// leaves undefined standing for the C1 control of the same number, as Windows decodes them.
+QString FromWindows1252(QByteArrayView bytes);
 
 } // namespace quillo

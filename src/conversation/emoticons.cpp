@@ -106,6 +106,11 @@ QString EmoticonFolderUrl(const QString& programFolder) {
 }
 
 QString ApplyEmoticons(const QString& html, const QString& folderUrl) {
+    int picturesLeft = kMostEmoticonPictures;
+    return ApplyEmoticons(html, folderUrl, picturesLeft);
+}
+
+QString ApplyEmoticons(const QString& html, const QString& folderUrl, int& picturesLeft) {
     const QString url = attributeSafeUrl(folderUrl);
     std::vector<QString> elements;
     elements.reserve(std::size(kRows));
@@ -125,7 +130,6 @@ QString ApplyEmoticons(const QString& html, const QString& folderUrl) {
     out.reserve(html.size());
     const qsizetype n = html.size();
     qsizetype copied = 0;
-    int picturesLeft = kMostEmoticonPictures;
     for (qsizetype at = 0; at < n;) {
         const char16_t first = html[at].unicode();
         const quint32 candidates = first < 128 ? starts[first] : 0;

@@ -33,5 +33,8 @@ inline constexpr int kMostEmoticonPictures = 200;
 // the codes with "&gt;", "&lt;" and "&circ;" are the forms that match typed "<", ">" and "^",
 // and no code is ever taken from the markup of a picture placed before it. Linear time.
 QString ApplyEmoticons(const QString& html, const QString& folderUrl);
+// The same for one piece of a message shown in pieces (the text around its links), with the
+// pictures the whole message may still have in picturesLeft.
+QString ApplyEmoticons(const QString& html, const QString& folderUrl, int& picturesLeft);
 
 } // namespace quillo

@@ -35,8 +35,7 @@ constexpr Replacement kHtmlToMarkup[] = {
 
 // How many of the markers belong to a pair: all of them, or all but the last when the count is
 // odd, because that one is never closed and is shown as itself.
-qsizetype pairedCount(const QString& text, QChar marker) {
-    const qsizetype count = text.count(marker);
+qsizetype pairedCount(qsizetype count) {
     return count - count % 2;
 }
 
@@ -50,27 +49,48 @@ QString HtmlToMarkup(const QString& html) {
 }
 
 QString MarkupToHtml(const QString& text) {
+    return MarkupToHtml(QList<MarkupPiece>{{text, false}});
+}
+
+QString MarkupToHtml(const QList<MarkupPiece>& pieces) {
     // Each marker's fate is known from the counts alone: a marker opens or closes a run
     // alternately, and only an odd last one stays unpaired. That replaces the rewriting of the
     // whole result at every closing marker, which made long texts quadratic.
-    const qsizetype boldPaired = pairedCount(text, u'*');
-    const qsizetype underlinePaired = pairedCount(text, u'_');
+    qsizetype bold = 0;
+    qsizetype underline = 0;
+    qsizetype size = 0;
+    for (const MarkupPiece& piece : pieces) {
+        size += piece.html.size();
+        if (piece.link)
+            continue;
+        bold += piece.html.count(u'*');
+        underline += piece.html.count(u'_');
+    }
+    const qsizetype boldPaired = pairedCount(bold);
+    const qsizetype underlinePaired = pairedCount(underline);
     qsizetype boldSeen = 0;
     qsizetype underlineSeen = 0;
     QString out;
-    out.reserve(text.size() + (boldPaired + underlinePaired) * 3);
-    for (const QChar c : text) {
-        if (c == u'*' && boldSeen < boldPaired) {
-            out.append(boldSeen % 2 == 0 ? QStringView(u"<B>") : QStringView(u"</B>"));
-            ++boldSeen;
-        } else if (c == u'_' && underlineSeen < underlinePaired) {
-            out.append(underlineSeen % 2 == 0 ? QStringView(u"<U>") : QStringView(u"</U>"));
-            ++underlineSeen;
-        } else {
-            out.append(c);
+    out.reserve(size + (boldPaired + underlinePaired) * 3);
+    for (const MarkupPiece& piece : pieces) {
+        if (piece.link) {
+            out.append(piece.html);
+            continue;
+        }
+        for (const QChar c : piece.html) {
+            if (c == u'*' && boldSeen < boldPaired) {
+                out.append(boldSeen % 2 == 0 ? QStringView(u"<B>") : QStringView(u"</B>"));
+                ++boldSeen;
+            } else if (c == u'_' && underlineSeen < underlinePaired) {
+                out.append(underlineSeen % 2 == 0 ? QStringView(u"<U>") : QStringView(u"</U>"));
+                ++underlineSeen;
+            } else {
+                out.append(c);
+            }
         }
     }
     // "*a**b*" is one bold run "ab": touching runs are joined, not left with a stray "</B>".
+    // (No link holds either pair of tags: its text and address are escaped.)
     out = ReplaceAll(out, u"</b><b>", u"", Qt::CaseInsensitive);
     return ReplaceAll(out, u"</u><u>", u"", Qt::CaseInsensitive);
 }

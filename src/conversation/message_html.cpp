@@ -4,12 +4,38 @@
 #include "conversation/markup.h"
 #include "conversation/received_text.h"
 #include "conversation/shown_text.h"
+#include "conversation/web_addresses.h"
 
 namespace quillo {
 
 namespace {
 
 constexpr QChar kReplacementCharacter = QChar(0xFFFD);
+
+// The view HTML of text whose addresses (positions in text, in order) become links: the text
+// between them escaped, with emoticons and markers, each address escaped only.
+QString bodyWithLinks(const QString& text, const QList<WebAddress>& addresses,
+                      const QString& folderUrl) {
+    int picturesLeft = kMostEmoticonPictures;
+    const auto textPiece = [&](qsizetype from, qsizetype to, QStringView end) {
+        return MarkupPiece{ApplyEmoticons(EscapeForView(text.sliced(from, to - from)).append(end),
+                                          folderUrl, picturesLeft),
+                           false};
+    };
+    QList<MarkupPiece> pieces;
+    pieces.reserve(addresses.size() * 2 + 1);
+    qsizetype at = 0;
+    for (const WebAddress& address : addresses) {
+        if (address.start > at)
+            pieces.append(textPiece(at, address.start, {}));
+        const QString shown = EscapeForView(text.sliced(address.start, address.length));
+        pieces.append({WebAddressLinkHtml(address.url, shown), true});
+        at = address.start + address.length;
+    }
+    // The added space, as in MessageBodyHtml: a code at the very end still ends in its space.
+    pieces.append(textPiece(at, text.size(), u" "));
+    return MarkupToHtml(pieces);
+}
 
 } // namespace
 
@@ -57,7 +83,13 @@ QString MessageBodyHtml(const QString& text, const QString& folderUrl) {
 QString ViewMessageBodyHtml(const QString& text, const QString& folderUrl,
                             const CutNotice& cutNotice) {
     const ShownMessage shown = ShownMessageText(text);
-    QString html = MessageBodyHtml(shown.text, folderUrl);
+    // Found in the whole text: an address that the cut goes through is no link to a part of it.
+    QList<WebAddress> addresses = FindWebAddresses(text);
+    addresses.removeIf([&shown](const WebAddress& address) {
+        return address.start + address.length > shown.text.size();
+    });
+    QString html = addresses.isEmpty() ? MessageBodyHtml(shown.text, folderUrl)
+                                       : bodyWithLinks(shown.text, addresses, folderUrl);
     if (shown.hiddenCharacters > 0) {
         html += QStringLiteral("<Br><i>") + EscapeForView(cutNotice(shown.hiddenCharacters)) +
                 QStringLiteral("</i>");

@@ -2,7 +2,8 @@
 // The HTML body of one message in the conversation view and the chat log: the characters as
 // typed, then emoticon pictures and the bold and underline markers. Text is escaped exactly
 // once before any of the formatting, so no text of a message can form an element; the only
-// elements are <B>, <U>, <Br> and the emoticon pictures of the emoticon folder.
+// elements are <B>, <U>, <Br> and the emoticon pictures of the emoticon folder, and in the view
+// the links around the web addresses a message holds (web_addresses.h).
 
 #include <QString>
 #include <functional>
@@ -22,9 +23,12 @@ QString MessageBodyHtml(const QString& text, const QString& folderUrl);
 // (the caller's language).
 using CutNotice = std::function<QString(qsizetype hiddenCharacters)>;
 
-// MessageBodyHtml of what the view shows of a message: a text beyond kLongestShownMessage
-// characters is cut there and followed by a line of cutNotice's words (the log gets
-// MessageBodyHtml of the whole text).
+// MessageBodyHtml of what the view shows of a message, with its web addresses as links: a text
+// beyond kLongestShownMessage characters is cut there and followed by a line of cutNotice's
+// words (the log gets MessageBodyHtml of the whole text, without links). An address is shown as
+// it was typed, untouched by emoticons and markers, and only an address the view shows whole
+// is a link. Text around the addresses is formatted as MessageBodyHtml formats it, the markers
+// pairing across the links.
 QString ViewMessageBodyHtml(const QString& text, const QString& folderUrl,
                             const CutNotice& cutNotice);
 

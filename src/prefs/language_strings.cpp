@@ -202,6 +202,60 @@ QString DefaultLanguageText(LanguageKey key) {
         return u"%s, %d offline"_s;
     case LanguageKey::msgUpdateCheckFail:
         return u"The check for a new version got no answer. Please try again later."_s;
+    // What a screen reader says for controls whose caption is a sign ("x", "^"), a picture or
+    // nothing at all.
+    case LanguageKey::msgAccessCloseNotice:
+        return u"Close"_s;
+    case LanguageKey::msgAccessFoldRecommend:
+        return u"Fold the recommendation panel"_s;
+    case LanguageKey::msgAccessUnfoldRecommend:
+        return u"Unfold the recommendation panel"_s;
+    case LanguageKey::msgAccessBanner:
+        return u"Advertisement"_s;
+    case LanguageKey::msgAccessContacts:
+        return u"Contacts"_s;
+    case LanguageKey::msgAccessConversations:
+        return u"Conversations"_s;
+    case LanguageKey::msgAccessMessage:
+        return u"Message"_s;
+    case LanguageKey::msgAccessConversation:
+        return u"Conversation"_s;
+    case LanguageKey::msgAccessCloseConversation:
+        return u"Close conversation"_s;
+    case LanguageKey::msgNewMessages:
+        return u"New messages"_s;
+    // Finding in a conversation and in the chat log.
+    case LanguageKey::msgFindField:
+        return u"Find in the conversation"_s;
+    case LanguageKey::msgFindCount:
+        return u"%d of %d"_s;
+    case LanguageKey::msgFindNone:
+        return u"No matches"_s;
+    case LanguageKey::msgFindClose:
+        return u"Close the find bar"_s;
+    // Searching all chat logs (the Tools menu's command and its window).
+    case LanguageKey::msgSearchLogsCommand:
+        return u"Search chat &logs..."_s;
+    case LanguageKey::msgSearchLogsCaption:
+        return u"Search chat logs"_s;
+    case LanguageKey::msgSearchLogsField:
+        return u"Words to find in the chat logs"_s;
+    case LanguageKey::msgSearchLogsFriend:
+        return u"Friend"_s;
+    case LanguageKey::msgSearchLogsDate:
+        return u"Date"_s;
+    case LanguageKey::msgSearchLogsLine:
+        return u"Message"_s;
+    case LanguageKey::msgSearchLogsRunning:
+        return u"Searching... %d found so far"_s;
+    case LanguageKey::msgSearchLogsFound:
+        return u"%d found in %d chat logs."_s;
+    case LanguageKey::msgSearchLogsCut:
+        return u"Only the first %d are shown: more words find fewer."_s;
+    case LanguageKey::msgSearchLogsNoLogs:
+        return u"There are no chat logs to search yet."_s;
+    case LanguageKey::msgSearchLogsUnreadable:
+        return u"%d chat logs could not be read. %s"_s;
     }
     return {};
 }

@@ -85,7 +85,32 @@ namespace quillo {
     X(msgSummaryOneOffline)                                                                        \
     X(msgSummaryOffline)                                                                           \
     X(msgSummaryAlsoOffline)                                                                       \
-    X(msgUpdateCheckFail)
+    X(msgUpdateCheckFail)                                                                          \
+    X(msgAccessCloseNotice)                                                                        \
+    X(msgAccessFoldRecommend)                                                                      \
+    X(msgAccessUnfoldRecommend)                                                                    \
+    X(msgAccessBanner)                                                                             \
+    X(msgAccessContacts)                                                                           \
+    X(msgAccessConversations)                                                                      \
+    X(msgAccessMessage)                                                                            \
+    X(msgAccessConversation)                                                                       \
+    X(msgAccessCloseConversation)                                                                  \
+    X(msgNewMessages)                                                                              \
+    X(msgFindField)                                                                                \
+    X(msgFindCount)                                                                                \
+    X(msgFindNone)                                                                                 \
+    X(msgFindClose)                                                                                \
+    X(msgSearchLogsCommand)                                                                        \
+    X(msgSearchLogsCaption)                                                                        \
+    X(msgSearchLogsField)                                                                          \
+    X(msgSearchLogsFriend)                                                                         \
+    X(msgSearchLogsDate)                                                                           \
+    X(msgSearchLogsLine)                                                                           \
+    X(msgSearchLogsRunning)                                                                        \
+    X(msgSearchLogsFound)                                                                          \
+    X(msgSearchLogsCut)                                                                            \
+    X(msgSearchLogsNoLogs)                                                                         \
+    X(msgSearchLogsUnreadable)
 
 enum class LanguageKey : int {
 #define QUILLO_LANGUAGE_KEY_ENUMERATOR(name) name,
@@ -95,7 +120,7 @@ enum class LanguageKey : int {
 
 // The keys every language file has always carried, pnClearHistory the last of them.
 inline constexpr int kOriginalLanguageKeyCount = 55;
-inline constexpr int kLanguageKeyCount = 70;
+inline constexpr int kLanguageKeyCount = 95;
 #define QUILLO_LANGUAGE_KEY_COUNT_ONE(name) +1
 static_assert(0 QUILLO_LANGUAGE_KEYS(QUILLO_LANGUAGE_KEY_COUNT_ONE) == kLanguageKeyCount);
 #undef QUILLO_LANGUAGE_KEY_COUNT_ONE

@@ -8,6 +8,7 @@ title starts with one of the prefixes, writes each control (role, name, states) 
 ends with status 1 when a control that can take the keyboard focus has no name, or when a
 window named on the command line is not found. Status 2: the application is not on the bus.
 """
+import re
 import sys
 import time
 
@@ -81,7 +82,8 @@ def main():
         window = app.getChildAtIndex(i)
         if window is None:
             continue
-        title = window.name or ""
+        # The chat window's title starts with its count of unseen lines while it has any.
+        title = re.sub(r"^\(\d+\) ", "", window.name or "")
         matches = [prefix for prefix in wanted if title.startswith(prefix)]
         if not matches:
             continue

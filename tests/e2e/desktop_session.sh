@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The messenger as a person uses it, on a virtual screen with a window manager and a tray:
 # start the program, type the e-mail address and the password, sign in, see the contact page,
-# answer a friend's message in the chat window, sign out from the tray's menu, and end the
-# program from the tray's menu. What the person sees
+# open the preferences and the bulk dialog and put them away, answer a friend's message in the
+# chat window, see the notice of a friend who comes online, sign out from the tray's menu, and
+# end the program from the tray's menu. What the person sees
 # is checked through the windows on the screen and the program's files, what the service saw
 # through the stand-in's request log; the screenshots stay in the output folder.
 #   desktop_session.sh QUILLO QUILLO_STANDIN DEMO_DATA OUTPUT_FOLDER
@@ -23,13 +24,57 @@ sign_in_by_keys
 wait_for 150 saw "path=/ajax/chat/buddy_list.php" /ajax/chat/buddy_list.php ||
     fail "the service saw no buddy-list request"
 shot 2-contact-page
+
+step "the main window's frame ends 30 pixels above the bottom of the screen, clear of the tray"
+# The client's bottom edge on the screen, and the frame's border below it.
+frame_bottom() {
+    local extents
+    extents="$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')"
+    [ -n "$extents" ] || return 1
+    xwininfo -id "$window" | awk -v below="$(echo "$extents" | awk -F', ' '{print $4}')" \
+        '/Absolute upper-left Y/ {y = $NF} /^ *Height:/ {h = $NF} END {print y + h + below}'
+}
+placed() { [ "$(frame_bottom)" -le $((800 - 30)) ] && [ "$(frame_bottom)" -ge $((800 - 34)) ]; }
+wait_for 30 placed || fail "the main window's frame ends at $(frame_bottom), not 30 pixels above 800"
 saw "path=/login.php" /login.php || fail "no sign-in request"
+
+# A window of the program's shown by its title.
+titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -q .; }
+gone() { ! titled "$1"; }
+step "Preferences from the Tools menu by its letters (Alt+T, P), then Escape"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key --clearmodifiers alt+t
+sleep 0.3
+xdotool key p
+wait_for 50 titled Preferences || fail "the preferences did not open"
+sleep 0.3
+shot 2b-preferences
+xdotool key Escape
+wait_for 30 gone Preferences || fail "Escape did not close the preferences"
+
+step "the first friend online, then the link Post on Friend(s) Wall: the bulk dialog"
+# The keys are on the contact tree: Down selects the first friend; Tab goes past the fold
+# button and the private-message link to the wall link.
+xdotool key Down
+sleep 0.2
+xdotool key Tab Tab Tab Return
+wall='Please type your post on Wall below'
+wait_for 50 titled "$wall" || fail "the wall link opened no bulk dialog"
+sleep 0.3
+shot 2c-bulk-dialog
+# The recommendation is filled in, so Cancel asks first; Y answers Yes.
+xdotool key Escape
+sleep 0.5
+xdotool key y
+wait_for 30 gone "$wall" || fail "the bulk dialog did not close"
 
 step "a friend writes: the chat window opens on her tab"
 curl -s -X POST -H 'Content-Type: application/json' "$address/__control/act" \
     -d '{"as":"100000100000331","send":{"to":"100000418294721","text":"Hej <b>from</b> the test :)"}}' \
     >/dev/null
-chat_window() { xdotool search --onlyvisible --name '^Quillo for Facebook - Zo' | head -1; }
+# The title starts with the count of unseen lines while there are any: "(2) Quillo...".
+chat_window() { xdotool search --onlyvisible --name '^(\([0-9]+\) )?Quillo for Facebook - Zo' | head -1; }
 wait_for 100 chat_window || fail "no chat window for the friend's message"
 kill -0 "$quillo" || fail "the program ended on a friend's message"
 chat="$(chat_window)"
@@ -52,6 +97,22 @@ log="$(find "$out/data" -name '100000418294721_100000100000331.htm' | head -1)"
 grep -q 'Hej &lt;b&gt;from&lt;/b&gt; the test' "$log" || fail "the friend's line is not in the log as text"
 grep -q 'Hej Zoe' "$log" || fail "the answer is not in the log"
 grep -q '<b>from' "$log" && fail "the friend's text became markup in the log"
+
+step "a friend listed offline writes: a notice says the friend is online"
+curl -s -X POST -H 'Content-Type: application/json' "$address/__control/act" \
+    -d '{"as":"100000109000867","send":{"to":"100000418294721","text":"Back online"}}' >/dev/null
+# The notice is the program's strip under 100 pixels high, in the bottom-right corner.
+notice() {
+    local id size
+    for id in $(xdotool search --onlyvisible --name '^Quillo for Facebook$' 2>/dev/null); do
+        size="$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')"
+        [ "${size#*x}" -lt 100 ] 2>/dev/null && return 0
+    done
+    return 1
+}
+wait_for 100 notice || fail "no notice for the friend who came online"
+sleep 0.3
+shot 4b-presence-notice
 
 step "Sign out from the tray's menu"
 # The tray icon is the program's one small window, docked in the tray host: its middle.

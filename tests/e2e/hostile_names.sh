@@ -59,7 +59,8 @@ for from in 100000900000001 100000900000002 100000900000003; do
         -d "{\"as\":\"$from\",\"send\":{\"to\":\"100000418294721\",\"text\":\"<img src=\\\"$bait/message.png\\\"> <a href=\\\"file:///usr/bin/xterm\\\">open</a> :) \"}}" \
         >/dev/null
 done
-chat_window() { xdotool search --onlyvisible --name '^Quillo for Facebook - ' | head -1; }
+# The title starts with the count of unseen lines while there are any: "(2) Quillo...".
+chat_window() { xdotool search --onlyvisible --name '^(\([0-9]+\) )?Quillo for Facebook - ' | head -1; }
 wait_for 100 chat_window || fail "no chat window for the friends' messages"
 sleep 1
 kill -0 "$quillo" || fail "the program ended on a hostile message"

@@ -82,7 +82,8 @@ step "a friend writes: the chat window opens"
 curl -s -X POST -H 'Content-Type: application/json' "$address/__control/act" \
     -d '{"as":"100000100000331","send":{"to":"100000418294721","text":"Hej from the test :)"}}' \
     >/dev/null
-chat_window() { xdotool search --onlyvisible --name '^Quillo for Facebook - Zo' | head -1; }
+# The title starts with the count of unseen lines while there are any: "(2) Quillo...".
+chat_window() { xdotool search --onlyvisible --name '^(\([0-9]+\) )?Quillo for Facebook - Zo' | head -1; }
 wait_for 100 chat_window || fail "no chat window for the friend's message"
 sleep 1
 window_shot "$(chat_window)" scale2-chat-window

@@ -188,7 +188,7 @@ QWidget* MainWindow::buildContactPage() {
     titleRow->addWidget(named(new QLabel(QStringLiteral("Recommend Quillo"), panel5), "lbRecomend"),
                         1);
     foldButton_ = named(new LinkLabel(QStringLiteral("x"), panel5), "Label5");
-    foldButton_->setAccessibleName(QStringLiteral("Fold the recommendation panel"));
+    foldButton_->setAccessibleName(strings_.text(LanguageKey::msgAccessFoldRecommend));
     titleRow->addWidget(foldButton_);
     links->addLayout(titleRow);
     lbSendMail =
@@ -221,7 +221,7 @@ QWidget* MainWindow::buildBanner() {
     auto* banner = named(new LinkLabel(QString(), panel2_), "advImg");
     connect(banner, &LinkLabel::clicked, this, &MainWindow::bannerClicked);
     advImg_ = banner;
-    advImg_->setAccessibleName(QStringLiteral("Advertisement"));
+    advImg_->setAccessibleName(strings_.text(LanguageKey::msgAccessBanner));
     advImg_->setAlignment(Qt::AlignCenter);
     // The strip's width is the window's: a wide banner is fitted to it, never widens it.
     advImg_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -250,6 +250,9 @@ void MainWindow::buildMenus() {
     action(messenger, "Exit1", QStringLiteral("E&xit"), &MainWindow::exitRequested,
            QKeySequence::Quit);
     QMenu* tools = named(menuBar()->addMenu(QStringLiteral("&Tools")), "Tools1");
+    action(tools, "SearchLogs1", strings_.text(LanguageKey::msgSearchLogsCommand),
+           &MainWindow::searchLogsRequested)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     action(tools, "Option1", QStringLiteral("&Preferences"), &MainWindow::preferencesRequested,
            QKeySequence::Preferences);
     QMenu* help = named(menuBar()->addMenu(QStringLiteral("&Help")), "Help1");
@@ -368,8 +371,8 @@ void MainWindow::toggleRecommendPanel() {
     const bool unfolded = foldButton_->text() == u"x";
     panel4_->setFixedHeight(unfolded ? 30 : 75);
     foldButton_->setText(unfolded ? QStringLiteral("^") : QStringLiteral("x"));
-    foldButton_->setAccessibleName(unfolded ? QStringLiteral("Unfold the recommendation panel")
-                                            : QStringLiteral("Fold the recommendation panel"));
+    foldButton_->setAccessibleName(strings_.text(unfolded ? LanguageKey::msgAccessUnfoldRecommend
+                                                          : LanguageKey::msgAccessFoldRecommend));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -80,6 +80,7 @@ signals:
     void signOutRequested(); // Signout1 and lbSignOut
     void exitRequested();
     void preferencesRequested();
+    void searchLogsRequested(); // SearchLogs1: search all chat logs
     void helpRequested();
     void checkForUpdateRequested();
     void homePageRequested();

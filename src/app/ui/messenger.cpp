@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,23 +18,28 @@
 #include "app/ui/busy_command.h"
 #include "app/ui/engine_chat_session.h"
 #include "app/ui/main_window.h"
+#include "app/ui/notice_router.h"
 #include "app/ui/picture_decoder.h"
 #include "app/ui/session_dispatcher.h"
 #include "app/ui/splash_screen.h"
 #include "contacts/buddy_list.h"
 #include "contacts/ui/buddy_tree.h"
+#include "conversation/character_references.h"
+#include "conversation/display_text.h"
 #include "conversation/emoticons.h"
 #include "conversation/shown_text.h"
 #include "conversation/text_codecs.h"
 #include "conversation/ui/chat_log_viewer.h"
 #include "conversation/ui/chat_window.h"
 #include "conversation/ui/link_label.h"
+#include "conversation/ui/search_logs_window.h"
 #include "desktop/ui/about_box.h"
 #include "desktop/ui/notice_stack.h"
 #include "desktop/ui/tray_icon.h"
 #include "desktop/ui/window_flash.h"
 #include "platform/autorun.h"
 #include "platform/folders.h"
+#include "platform/notifications/desktop_notifier.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/plain_text.h"
 #include "prefs/language_detect.h"
@@ -156,8 +163,17 @@ void Messenger::createMainWindow() {
             [this](int state) { tray_->SetTrayState(static_cast<TrayState>(state)); });
     connect(dispatcher_, &SessionDispatcher::signOutEnabledChanged, tray_.get(),
             &TrayIcon::setSignOutEnabled);
-    connect(dispatcher_, &SessionDispatcher::presenceNotice, notices_.get(),
-            &NoticeStack::ShowPresenceNotice);
+    noticeRouter_ = new NoticeRouter(
+        settings_, strings_, *notices_,
+        [] {
+            return std::make_unique<DesktopNotifier>(
+                QDBusConnection::sessionBus(), QStringLiteral("Quillo for Facebook"),
+                QStringLiteral(QUILLO_APP_ID), QStringLiteral(QUILLO_APP_ID));
+        },
+        this);
+    connect(dispatcher_, &SessionDispatcher::presenceNotice, noticeRouter_,
+            &NoticeRouter::showPresence);
+    connect(noticeRouter_, &NoticeRouter::openChatRequested, tree_, &BuddyTree::openChatWith);
     connect(dispatcher_, &SessionDispatcher::sessionStarted, this, [this] {
         notices_->reset();
         notices_->setUserFirstName(DecodeUnicodeEscapes(engine_.state().FirstName.get()));
@@ -189,8 +205,7 @@ void Messenger::createMainWindow() {
     connect(window, &MainWindow::homePageRequested, this,
             [this] { openMakerPage(QStringLiteral("/index.php?lang=en")); });
     connect(window, &MainWindow::forgotPasswordRequested, this, [this] {
-        QDesktopServices::openUrl(
-            QUrl(engine_.http().endpoints().rootUrl() + QStringLiteral("/reset.php")));
+        urlOpener_(QUrl(engine_.http().endpoints().rootUrl() + QStringLiteral("/reset.php")));
     });
     connect(window, &MainWindow::aboutRequested, this, [this] {
         AboutBox about(strings_, languageFile_, mainWindow_);
@@ -240,8 +255,17 @@ void Messenger::createChatWindow() {
     connect(&engine_, &SessionEngine::messageSent, chatWindow_.get(), &ChatWindow::onMessageSent);
     connect(chatWindow_.get(), &ChatWindow::showChatLogRequested, logViewer_.get(),
             &ChatLogViewer::ShowChatLog);
+    searchLogs_ = std::make_unique<SearchLogsWindow>(strings_);
+    ApplyLanguageCaptions(languageFile_, searchLogs_.get());
+    connect(searchLogs_.get(), &SearchLogsWindow::openHitRequested, logViewer_.get(),
+            &ChatLogViewer::ShowChatLogAt);
     connect(chatWindow_.get(), &ChatWindow::attentionWanted, this,
             [this] { FlashChatWindow(chatWindow_.get()); });
+    connect(chatWindow_.get(), &ChatWindow::unreadCountChanged, tray_.get(),
+            &TrayIcon::setUnreadCount);
+    // An address in a conversation opens where the program's other web pages do.
+    connect(chatWindow_.get(), &ChatWindow::linkOpenRequested, this,
+            [this](const QUrl& url) { urlOpener_(url); });
     connect(chatWindow_.get(), &ChatWindow::resized, this,
             [this](QSize outer) { SaveChatWindowSize(*store_, outer.width(), outer.height()); });
 }
@@ -253,6 +277,7 @@ void Messenger::applyChatWindowSizeRule() {
 void Messenger::connectChatWindow() {
     ChatWindow* chat = chatWindow_.get();
     connect(dispatcher_, &SessionDispatcher::chatMessages, chat, &ChatWindow::showMessages);
+    connect(dispatcher_, &SessionDispatcher::chatMessages, this, &Messenger::noticeMessages);
     connect(dispatcher_, &SessionDispatcher::messagesMayBeMissing, chat,
             &ChatWindow::showMessagesMayBeMissing);
     connect(dispatcher_, &SessionDispatcher::sessionStarted, chat, &ChatWindow::clearStatus);
@@ -283,6 +308,11 @@ void Messenger::connectSocialCommands() {
             openBulkDialog(1, true);
     });
     connect(mainWindow_, &MainWindow::preferencesRequested, this, &Messenger::showPreferences);
+    // The logs of the account signed in (or last signed in); before any, every log there is.
+    connect(mainWindow_, &MainWindow::searchLogsRequested, this, [this] {
+        searchLogs_->setLogs(UserDataFolder(), ContactId::fromText(engine_.state().UserId.get()));
+        searchLogs_->open();
+    });
 
     BulkDialog* bulk = bulkDialog_.get();
     connect(bulk, &BulkDialog::sendRequested, this, [this, bulk](const BulkJob& job) {
@@ -363,6 +393,25 @@ void Messenger::placeBottomRight() {
     const QSize frame = mainWindow_->frameGeometry().size();
     mainWindow_->move(screen.right() + 1 - frame.width(),
                       screen.bottom() + 1 - frame.height() - 30);
+    placedAt_ = mainWindow_->pos();
+    placedFrame_ = frame;
+}
+
+// The window manager frames a shown window a moment later, and only then is the title bar's
+// height known: a window placed without it would reach under a panel at the bottom. It is
+// placed again once its frame has grown, unless the person has moved it meanwhile, and its
+// frame kept within the screen.
+void Messenger::placeAgainOnceFramed() {
+    for (const int ms : {0, 50, 250, 1000}) {
+        QTimer::singleShot(ms, mainWindow_, [this] {
+            if (!mainWindow_->isVisible() || mainWindow_->pos() != placedAt_)
+                return;
+            if (mainWindow_->frameGeometry().size() != placedFrame_)
+                placeBottomRight();
+            keepOnScreen(mainWindow_);
+            placedAt_ = mainWindow_->pos();
+        });
+    }
 }
 
 void Messenger::showMainWindow() {
@@ -375,7 +424,7 @@ void Messenger::showMainWindow() {
         mainWindow_->setBannerPicture(cached, QString());
     mainWindow_->showNormal();
     // Once the window manager has framed it, the frame too lies within the screen.
-    QTimer::singleShot(0, mainWindow_, [this] { keepOnScreen(mainWindow_); });
+    placeAgainOnceFramed();
     mainWindow_->raise();
     mainWindow_->activateWindow();
     engine_.startBanners();
@@ -418,8 +467,7 @@ void Messenger::checkForUpdate() {
 }
 
 void Messenger::openMakerPage(const QString& path) {
-    QDesktopServices::openUrl(
-        QUrl(QStringLiteral("http://") + engine_.http().endpoints().makerWebHost + path));
+    urlOpener_(QUrl(QStringLiteral("http://") + engine_.http().endpoints().makerWebHost + path));
 }
 
 void Messenger::exit() {
@@ -464,6 +512,31 @@ void EndProgramWhenFinished(const Messenger& messenger) {
     QObject::connect(
         &messenger, &Messenger::finished, qApp, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
+}
+
+// For the desktop's notices, while the chat window is not in front: a friend's newest words,
+// one notice per friend of a batch, so that a burst of lines is not a burst of notices.
+void Messenger::noticeMessages(const QList<IncomingLine>& lines) {
+    if (!settings_.DesktopNotify || chatWindow_->isActiveWindow())
+        return;
+    QList<ContactId> friends;
+    QHash<ContactId, const IncomingLine*> newest;
+    for (const IncomingLine& line : lines) {
+        const ChatMessage& message = line.message;
+        if (message.own || message.replayed || !message.live)
+            continue;
+        if (!newest.contains(message.conversation))
+            friends.append(message.conversation);
+        newest.insert(message.conversation, &line);
+    }
+    for (const ContactId id : friends) {
+        const IncomingLine& line = *newest.value(id);
+        const QString name =
+            line.friendInTree.name.isEmpty()
+                ? DecodeCharacterReferences(DecodeUnicodeEscapes(line.message.fromName))
+                : line.friendInTree.name;
+        noticeRouter_->showMessage(name, id, MessagePlainText(line.message.text));
+    }
 }
 
 } // namespace quillo

@@ -7,7 +7,9 @@
 // Thread: the user-interface thread. One instance lives for the whole run.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <functional>
 #include <memory>
 
@@ -33,7 +35,10 @@ class ChatLogViewer;
 class ChatWindow;
 class EngineChatSession;
 class MainWindow;
+class NoticeRouter;
 class NoticeStack;
+struct IncomingLine;
+class SearchLogsWindow;
 class SessionDispatcher;
 class SettingsStore;
 class SplashScreen;
@@ -58,7 +63,8 @@ public:
     // The Exit command of both menus.
     void exit();
 
-    // Where a clicked banner's address goes (the default web browser); tests set their own.
+    // Where the web pages the program opens go (the default web browser): a clicked banner, the
+    // maker's help, home and download pages, the service's password page. Tests set their own.
     void setUrlOpener(std::function<void(const QUrl&)> opener) { urlOpener_ = std::move(opener); }
     // The user's own copy of the last banner shown, read when the main window shows.
     static QString bannerCacheFile();
@@ -67,8 +73,11 @@ public:
     MainWindow* mainWindow() const;
     SplashScreen* splash() const { return splash_.get(); }
     ChatWindow* chatWindow() const { return chatWindow_.get(); }
+    ChatLogViewer* logViewer() const { return logViewer_.get(); }
+    SearchLogsWindow* searchLogsWindow() const { return searchLogs_.get(); }
     BulkDialog* bulkDialog() const { return bulkDialog_.get(); }
     OptionDialog* optionDialog() const { return options_.get(); }
+    TrayIcon* trayIcon() const { return tray_.get(); }
 
 signals:
     // The program has saved what it keeps and may end.
@@ -88,9 +97,11 @@ private:
     void applyWindowSizeRule();
     void applyChatWindowSizeRule();
     void placeBottomRight();
+    void placeAgainOnceFramed();
     void showMainWindow();
     void onMainWindowClosed();
     void checkForUpdate();
+    void noticeMessages(const QList<IncomingLine>& lines);
     void openMakerPage(const QString& path);
     void shutDown();
     void notePasswordKeeping(const PasswordKeeping& keeping);
@@ -107,9 +118,13 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     bool startInTray_ = false;
     std::unique_ptr<NoticeStack> notices_;
+    QPoint placedAt_;                      // where placeBottomRight put the main window
+    QSize placedFrame_;                    // and the frame size it went by
+    NoticeRouter* noticeRouter_ = nullptr; // a child, made with the main window
     std::unique_ptr<EngineChatSession> chatSession_;
     std::unique_ptr<ChatWindow> chatWindow_;
     std::unique_ptr<ChatLogViewer> logViewer_;
+    std::unique_ptr<SearchLogsWindow> searchLogs_;
     std::unique_ptr<BulkDialog> bulkDialog_;
     std::unique_ptr<OptionDialog> options_;
     QPointer<MainWindow> mainWindow_;

@@ -58,7 +58,7 @@ BuddyTree::BuddyTree(const LanguageStrings& strings, QWidget* parent)
     , delegate_(new BuddyTreeDelegate(this))
     , slices_(new QTimer(this)) {
     setObjectName(QStringLiteral("TreeView1"));
-    setAccessibleName(QStringLiteral("Contacts"));
+    setAccessibleName(strings.text(LanguageKey::msgAccessContacts));
     setColumnCount(1);
     setHeaderHidden(true);
     setItemDelegate(delegate_);

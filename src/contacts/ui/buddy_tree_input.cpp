@@ -10,6 +10,7 @@
 
 #include "contacts/ui/buddy_tree.h"
 #include "contacts/ui/buddy_tree_delegate.h"
+#include "platform/ui/menu_letters.h"
 
 namespace quillo {
 
@@ -26,6 +27,8 @@ void BuddyTree::createMenu() {
         item("RecommendQuilloForFaceBook1", QStringLiteral("Recommend Quillo For FaceBook"));
     writeWall_ = item("Writetouserswall1", QStringLiteral("Write to user's wall"));
     sendMail_ = item("Sendmail1", QStringLiteral("Send mail"));
+    // A letter for each, in the open menu; a language file's captions get theirs again.
+    giveMenuLetters(menu_);
 
     connect(sendMessage_, &QAction::triggered, this, &BuddyTree::sendMessageCommand);
     connect(recommend_, &QAction::triggered, this, &BuddyTree::recommendCommand);

@@ -1,15 +1,19 @@
 #include "conversation/ui/chat_log_viewer.h"
 
-#include "conversation/chat_log.h"
-#include "conversation/message_block.h"
 #include "conversation/ui/conversation_view.h"
+#include "conversation/ui/find_bar.h"
+#include "conversation/ui/log_earlier_matches.h"
+#include "conversation/ui/log_view_loader.h"
 #include "prefs/language_strings.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace quillo {
@@ -24,14 +28,28 @@ ChatLogViewer::ChatLogViewer(const LanguageStrings& strings, const QString& emot
 
     view_ = new ConversationView(emoticonFolderUrl, this);
     view_->setObjectName(QStringLiteral("WebBrowser1"));
+    // A log is read, never edited: nothing to undo, and no copy of every block read in.
+    view_->document()->setUndoRedoEnabled(false);
+    loader_ = new LogViewLoader(view_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(view_);
-    // Escape puts the viewer away, as it does any dialog.
+    findBar_ = new FindBar(view_, strings, this);
+    findBar_->setFallbackFocus(view_);
+    findBar_->addOpenKey(this);
+    earlier_ = new LogEarlierMatches(loader_, this);
+    findBar_->setEarlierMatches(earlier_);
+    layout->addWidget(findBar_);
+    // Escape puts the viewer away, as it does any dialog; the find bar first, while it is open.
     auto* close = new QAction(this);
     close->setShortcut(QKeySequence::Cancel);
-    connect(close, &QAction::triggered, this, &QWidget::close);
+    connect(close, &QAction::triggered, this, [this] {
+        if (findBar_->isVisible())
+            findBar_->dismiss();
+        else
+            this->close();
+    });
     addAction(close);
 }
 
@@ -50,6 +68,23 @@ void ChatLogViewer::ShowChatLog(const QString& path, const QString& tabCaption) 
     // it showed before.
     if (isVisible())
         loadPendingLog();
+}
+
+void ChatLogViewer::ShowChatLogAt(const QString& path, const QString& tabCaption,
+                                  qint64 blockOffset, const QString& words) {
+    ShowChatLog(path, tabCaption);
+    if (loader_->path() != path)
+        return; // not loaded: the window is not shown
+    loader_->loadBackTo(blockOffset);
+    const QTextBlock paragraph = loader_->paragraphOf(blockOffset);
+    if (!paragraph.isValid())
+        return;
+    // The message at the top of the view, with a line of what came before above it where there
+    // is one.
+    QScrollBar* bar = view_->verticalScrollBar();
+    const qreal top = view_->document()->documentLayout()->blockBoundingRect(paragraph).top();
+    bar->setValue(qRound(top) - bar->singleStep());
+    findBar_->openAt(words, LogViewLoader::messagePosition(paragraph));
 }
 
 void ChatLogViewer::showEvent(QShowEvent* event) {
@@ -75,18 +110,12 @@ void ChatLogViewer::loadPendingLog() {
     if (!loadPending_)
         return;
     loadPending_ = false;
-    const ChatLogText log = ReadChatLog(path_);
-    if (!log.exists) {
-        view_->clearConversation();
-        return;
-    }
-    if (!log.error.isEmpty()) {
+    const ChatLogReader& log = loader_->open(path_);
+    if (log.exists() && !log.error().isEmpty()) {
         // The sentence names the file, whose name may hold anything: it is text, never markup.
         view_->setPlainText(strings_.format(LanguageKey::msgChatLogReadFail,
-                                            {QDir::toNativeSeparators(path_), log.reason}));
-        return;
+                                            {QDir::toNativeSeparators(path_), log.reason()}));
     }
-    view_->setHtml(ViewDocument(log.text));
 }
 
 } // namespace quillo

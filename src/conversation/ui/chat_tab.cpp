@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 
 #include "conversation/ui/chat_input.h"
 #include "conversation/ui/conversation_view.h"
+#include "conversation/ui/find_bar.h"
 #include "conversation/ui/link_label.h"
 #include "prefs/language_strings.h"
 
@@ -55,6 +57,8 @@ ChatTab::ChatTab(ContactId friendId, const QString& statusText, const LanguageSt
 
     view_ = new ConversationView(emoticonFolderUrl, this);
     layout->addWidget(view_, 1);
+    findBar_ = new FindBar(view_, strings, this);
+    layout->addWidget(findBar_);
 
     layout->addWidget(buildFormatPanel(strings));
     emoticon_->setIcon(emoticonButtonIcon);
@@ -73,6 +77,8 @@ ChatTab::ChatTab(ContactId friendId, const QString& statusText, const LanguageSt
     bottom->addWidget(send_, 0, Qt::AlignTop);
     layout->addLayout(bottom);
 
+    findBar_->addOpenKey(this);
+    findBar_->setFallbackFocus(input_);
     placeInTabChain(nullptr);
     nameForScreenReaders(strings);
     setStatusText(statusText);
@@ -165,9 +171,12 @@ QFrame* ChatTab::buildFormatPanel(const LanguageStrings& strings) {
 
 void ChatTab::placeInTabChain(QWidget* before) {
     // The input first, where the keys go when a tab opens; then Send and the conversation to
-    // read back; then the links and buttons above and below it.
-    QWidget* const order[] = {before, input_, send_, view_,      showLog_, save_,
-                              clear_, close_, bold_, underline_, emoticon_};
+    // read back, and the find bar under it while it is open; then the links and buttons above
+    // and below it.
+    QWidget* const findField = findBar_->field();
+    QWidget* const findClose = findBar_->closeButton();
+    QWidget* const order[] = {before, input_, send_,  view_, findField,  findClose, showLog_,
+                              save_,  clear_, close_, bold_, underline_, emoticon_};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         if (order[i - 1])
             setTabOrder(order[i - 1], order[i]);
@@ -176,10 +185,10 @@ void ChatTab::placeInTabChain(QWidget* before) {
 
 void ChatTab::nameForScreenReaders(const LanguageStrings& strings) {
     // Controls whose caption says nothing when read aloud ("B", "x", a picture) are named by
-    // their hint; those without any text of the language file by what they are.
-    input_->setAccessibleName(QStringLiteral("Message"));
-    view_->setAccessibleName(QStringLiteral("Conversation"));
-    close_->setAccessibleName(QStringLiteral("Close conversation"));
+    // their hint; those without a hint by the language's word for what they are.
+    input_->setAccessibleName(strings.text(LanguageKey::msgAccessMessage));
+    view_->setAccessibleName(strings.text(LanguageKey::msgAccessConversation));
+    close_->setAccessibleName(strings.text(LanguageKey::msgAccessCloseConversation));
     bold_->setAccessibleName(strings.text(LanguageKey::msgBoldToolTip));
     underline_->setAccessibleName(strings.text(LanguageKey::msgUnderlineToolTip));
     emoticon_->setAccessibleName(strings.text(LanguageKey::msgEmoticonTooltip));

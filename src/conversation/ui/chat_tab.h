@@ -23,6 +23,7 @@ namespace quillo {
 
 class ChatInput;
 class ConversationView;
+class FindBar;
 class LanguageStrings;
 class LinkLabel;
 
@@ -45,6 +46,8 @@ public:
     ContactId friendId() const { return friendId_; }
 
     ConversationView* view() const { return view_; }
+    // Finding in the conversation (Ctrl+F), under it; hidden until asked for.
+    FindBar* findBar() const { return findBar_; }
     ChatInput* input() const { return input_; }
     QPushButton* sendButton() const { return send_; }
     QToolButton* emoticonButton() const { return emoticon_; }
@@ -116,6 +119,7 @@ private:
     LinkLabel* save_ = nullptr;
     QToolButton* close_ = nullptr;
     ConversationView* view_ = nullptr;
+    FindBar* findBar_ = nullptr;
     QFrame* formatPanel_ = nullptr;
     QToolButton* bold_ = nullptr;
     QToolButton* underline_ = nullptr;

@@ -33,6 +33,7 @@
 #include "conversation/ui/emoticon_picker.h"
 #include "conversation/ui/link_label.h"
 #include "conversation/ui/tab_images.h"
+#include "conversation/ui/unread_tab_bar.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/plain_text.h"
 #include "prefs/language_strings.h"
@@ -103,7 +104,9 @@ ChatWindow::ChatWindow(ChatSession& session, const LanguageStrings& strings,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pages_ = new QTabWidget(this);
+    auto* pages = new UnreadTabWidget(this);
+    pages_ = pages;
+    tabRow_ = pages->unreadTabBar();
     pages_->setObjectName(QStringLiteral("PageControl1"));
     pages_->setDocumentMode(true);
     pages_->setIconSize(QSize(9, 9));
@@ -145,8 +148,8 @@ void ChatWindow::addTabKeys() {
          [this] { stepTab(-1); });
     keys({QKeySequence(Qt::CTRL | Qt::Key_W)}, [this] { closeActiveTab(); });
     // The tab widget hands its focus to its row, but screen readers meet both.
-    pages_->setAccessibleName(QStringLiteral("Conversations"));
-    pages_->tabBar()->setAccessibleName(QStringLiteral("Conversations"));
+    pages_->setAccessibleName(strings_.text(LanguageKey::msgAccessConversations));
+    pages_->tabBar()->setAccessibleName(strings_.text(LanguageKey::msgAccessConversations));
 }
 
 void ChatWindow::stepTab(int step) {
@@ -212,14 +215,57 @@ void ChatWindow::setTabCaption(ChatTab* tab, const QString& name) {
     if (tab->property("caption").toString() == caption)
         return;
     tab->setProperty("caption", caption);
-    // The tab row reads "&" as a shortcut mark; a name shows as it is.
-    QString shown = caption;
-    shown.replace(u'&', QStringLiteral("&&"));
-    const int index = pages_->indexOf(tab);
-    pages_->setTabText(index, shown);
-    pages_->setTabToolTip(index, IsNameCut(name) ? plainToolTip(name) : QString());
+    showTabLabel(tab);
+    pages_->setTabToolTip(pages_->indexOf(tab), IsNameCut(name) ? plainToolTip(name) : QString());
     if (tab == activeTab())
         updateCaption();
+}
+
+void ChatWindow::showTabLabel(ChatTab* tab) {
+    const int count = unread_.count(tab->friendId());
+    // The tab row reads "&" as a shortcut mark; a name shows as it is.
+    QString shown = CaptionWithUnreadCount(tabCaption(tab), count);
+    shown.replace(u'&', QStringLiteral("&&"));
+    const int index = pages_->indexOf(tab);
+    tabRow_->setTabBold(index, count > 0);
+    if (pages_->tabText(index) != shown)
+        pages_->setTabText(index, shown);
+}
+
+TabImage ChatWindow::presenceImage(const ChatTab* tab, bool online) const {
+    if (!online)
+        return TabImage::Offline;
+    // The picture of unseen lines stays until they are seen (a replayed line's too).
+    const bool unseen = unread_.count(tab->friendId()) > 0 || tab->image() == TabImage::Unread;
+    return unseen ? TabImage::Unread : TabImage::Online;
+}
+
+int ChatWindow::unreadCount(const ChatTab* tab) const {
+    return unread_.count(tab->friendId());
+}
+
+ChatTab* ChatWindow::seenTab() const {
+    return isVisible() && !isMinimized() && isActiveWindow() ? activeTab() : nullptr;
+}
+
+void ChatWindow::markSeen() {
+    ChatTab* tab = seenTab();
+    if (!tab)
+        return;
+    if (tab->image() == TabImage::Unread)
+        setTabImage(tab, TabImage::Online);
+    if (unread_.see(tab->friendId()))
+        showUnread();
+}
+
+void ChatWindow::showUnread() {
+    for (ChatTab* tab : tabs())
+        showTabLabel(tab);
+    updateCaption();
+    if (unread_.total() != shownUnreadTotal_) {
+        shownUnreadTotal_ = unread_.total();
+        emit unreadCountChanged(shownUnreadTotal_);
+    }
 }
 
 void ChatWindow::setTabImage(ChatTab* tab, TabImage image) {
@@ -247,6 +293,8 @@ ChatTab* ChatWindow::OpenConversationTab(ContactId id, const QString& statusText
 }
 
 void ChatWindow::connectTab(ChatTab* tab) {
+    connect(tab->view(), &ConversationView::linkOpenRequested, this,
+            &ChatWindow::linkOpenRequested);
     connect(tab, &ChatTab::sendRequested, this, [this, tab] { sendFrom(tab); });
     connect(tab, &ChatTab::closeRequested, this, [this, tab] { closeTab(tab); });
     connect(tab, &ChatTab::clearHistoryRequested, this, [this, tab] { clearHistoryOf(tab); });
@@ -286,7 +334,8 @@ void ChatWindow::clearStatus() {
 
 void ChatWindow::updateCaption() {
     if (ChatTab* tab = activeTab())
-        setWindowTitle(kProductName + QStringLiteral(" - ") + tabCaption(tab));
+        setWindowTitle(WithUnreadCount(unread_.total(),
+                                       kProductName + QStringLiteral(" - ") + tabCaption(tab)));
 }
 
 // One line into a tab. text is the message in plain text with its bold and underline markers;
@@ -385,7 +434,7 @@ void ChatWindow::takeInWaiting(qint64 budgetMs) {
             showLogFailure(file.key(), written);
     }
     if (sliceWantsAttention_) {
-        updateCaption();
+        showUnread(); // once for the slice: the row is laid out once
         emit attentionWanted();
     }
     scheduleTakeIn();
@@ -427,20 +476,25 @@ void ChatWindow::showFriendLine(ChatTab* tab, const ChatMessage& message, bool o
     tab->saveLink()->setEnabled(true);
     if (tab->view()->document()->isEmpty() ||
         !tab->repeatsLastIncoming(message.text, message.time)) {
+        // Unseen lines start below the "new messages" line. A line replayed from the
+        // service's history at sign-in is an earlier one, not a new message to count.
+        if (!message.replayed && unread_.arrive(tab->friendId(), tab == seenTab()))
+            tab->view()->markUnreadStart(strings_.text(LanguageKey::msgNewMessages));
         AppendMessage(tab, message.fromName, DecodeReceivedText(message.text), message.time,
                       kOtherPartyColor, message.live, message.replayed);
         tab->rememberIncoming(message.text, message.time);
     }
     if (isHidden())
         show();
-    const bool active = tab == activeTab();
-    setTabImage(tab, !online ? TabImage::Offline : active ? TabImage::Online : TabImage::Unread);
+    // A replayed line still marks a tab in the background with the unread picture.
+    const bool replayBehind = message.replayed && tab != activeTab();
+    setTabImage(tab, online && replayBehind ? TabImage::Unread : presenceImage(tab, online));
     tab->setFormatControlsEnabled(online);
     if (sliceLogs_) {
         sliceWantsAttention_ = true; // once for the slice
         return;
     }
-    updateCaption();
+    showUnread();
     emit attentionWanted();
 }
 
@@ -448,7 +502,7 @@ void ChatWindow::showOwnLine(ChatTab* tab, const ChatMessage& message, bool onli
     tab->saveLink()->setEnabled(true);
     AppendMessage(tab, message.fromName, DecodeReceivedText(message.text), message.time,
                   kOwnMessageColor, false, true);
-    setTabImage(tab, online ? TabImage::Online : TabImage::Offline);
+    setTabImage(tab, presenceImage(tab, online));
     tab->setFormatControlsEnabled(online);
     if (isHidden())
         show();
@@ -481,10 +535,7 @@ void ChatWindow::SetConversationPresence(ContactId id, bool online) {
         tab->setStatusText(
             tabCaption(tab) + u' ' +
             strings_.text(online ? LanguageKey::msgOnlinenotify : LanguageKey::msgOfflinenotify));
-        if (!online)
-            setTabImage(tab, TabImage::Offline);
-        else if (tab->image() != TabImage::Unread)
-            setTabImage(tab, TabImage::Online);
+        setTabImage(tab, presenceImage(tab, online));
     }
 }
 
@@ -559,11 +610,11 @@ void ChatWindow::closeTab(ChatTab* tab) {
         [this, doomed = QPointer<ChatTab>(tab)] {
             if (!doomed)
                 return;
+            unread_.forget(doomed->friendId());
             pages_->removeTab(pages_->indexOf(doomed));
             delete doomed.data();
-            if (pages_->count() > 0)
-                updateCaption();
-            else
+            showUnread();
+            if (pages_->count() == 0)
                 hide();
             FocusInput();
         },
@@ -652,8 +703,7 @@ void ChatWindow::onTabChanged() {
     if (!tab)
         return;
     updateCaption();
-    if (tab->image() == TabImage::Unread)
-        setTabImage(tab, TabImage::Online);
+    markSeen();
     FocusInput();
 }
 
@@ -668,6 +718,11 @@ void ChatWindow::removeAllTabs() {
     picker_->hide();
     hide();
     setWindowTitle(QStringLiteral("Chat window"));
+    unread_.clear();
+    if (shownUnreadTotal_ != 0) {
+        shownUnreadTotal_ = 0;
+        emit unreadCountChanged(0);
+    }
 }
 
 void ChatWindow::closeEvent(QCloseEvent* event) {
@@ -682,6 +737,13 @@ void ChatWindow::resizeEvent(QResizeEvent* event) {
     if (clearingPanel_->isVisible())
         clearingPanel_->setGeometry(rect());
     emit resized(frameGeometry().size());
+}
+
+void ChatWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Brought to the front (or restored from the task bar): the tab in view is read.
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        markSeen();
 }
 
 void ChatWindow::showEvent(QShowEvent* event) {

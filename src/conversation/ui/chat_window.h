@@ -23,17 +23,20 @@
 
 #include "chat/chat_message.h"
 #include "chat/send_message.h"
+#include "conversation/unread_lines.h"
 #include "session/contact_id.h"
 
 class QLabel;
 class QStatusBar;
 class QTabWidget;
+class QUrl;
 
 namespace quillo {
 
 class ChatSession;
 class ChatTab;
 class EmoticonPicker;
+class UnreadTabBar;
 struct ChatLogWrite;
 class LanguageStrings;
 struct Settings;
@@ -79,6 +82,12 @@ public:
     QString tabCaption(const ChatTab* tab) const;
     void setTabCaption(ChatTab* tab, const QString& caption);
     void setTabImage(ChatTab* tab, TabImage image);
+    // The friend's lines in tab that the person has not seen: lines that arrived while the tab
+    // was not shown in the active window. The tab's caption ends in the count and is bold, the
+    // title starts with the total ("(3) "), and the view's "new messages" line is above the
+    // first of them. Shown in the active window, the tab's lines are seen and the marks go.
+    int unreadCount(const ChatTab* tab) const;
+    int unreadTotal() const { return unread_.total(); }
 
     // A line for a conversation: a friend's (live or replayed) or the user's own replayed one.
     void ShowMessage(const ChatMessage& message, const FriendInTree& friendInTree);
@@ -123,11 +132,16 @@ signals:
     // A line arrived: the task bar button is to draw the user's eye unless the window is in
     // front.
     void attentionWanted();
+    // The total of unseen lines changed (the tray's tip shows it).
+    void unreadCountChanged(int total);
+    // A link to a web address was clicked in a conversation: the browser is to open it.
+    void linkOpenRequested(const QUrl& url);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     ChatTab* tabOfSender(QObject* sender) const;
@@ -145,6 +159,15 @@ private:
     void clearAllConversations();
     void onTabChanged();
     void updateCaption();
+    // The tab whose lines the person sees: the active one of the window in front, or none.
+    ChatTab* seenTab() const;
+    // The seen tab's lines are seen: its marks go.
+    void markSeen();
+    // Every tab's caption and picture, the title and the tray's total as the counts say.
+    void showUnread();
+    void showTabLabel(ChatTab* tab);
+    // The tab's picture for the friend's presence: the unread one while it has unseen lines.
+    TabImage presenceImage(const ChatTab* tab, bool online) const;
     void setStatus(const QString& text);
     // One line into a tab's conversation and, unless quiet, its log; see the .cpp.
     void AppendMessage(ChatTab* tab, const QString& escapedName, const QString& text,
@@ -169,6 +192,9 @@ private:
     QIcon emoticonButtonIcon_;
     ChatWindowDialogs dialogs_;
     QTabWidget* pages_ = nullptr;
+    UnreadTabBar* tabRow_ = nullptr;
+    UnreadLines unread_;
+    int shownUnreadTotal_ = 0; // as last told through unreadCountChanged
     QStatusBar* statusBar_ = nullptr;
     QLabel* clearingPanel_ = nullptr;
     EmoticonPicker* picker_ = nullptr;

@@ -9,8 +9,46 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <memory>
+
+#include "conversation/web_addresses.h"
 
 namespace quillo {
+
+namespace {
+
+// Tells the paragraph of the unread mark from the lines of the conversation.
+constexpr int kUnreadMarkProperty = QTextFormat::UserProperty + 1;
+
+bool isUnreadMark(const QTextBlock& paragraph) {
+    return paragraph.isValid() && paragraph.blockFormat().hasProperty(kUnreadMarkProperty);
+}
+
+QTextBlock findUnreadMark(const QTextDocument& document) {
+    for (QTextBlock paragraph = document.lastBlock(); paragraph.isValid();
+         paragraph = paragraph.previous()) {
+        if (isUnreadMark(paragraph))
+            return paragraph;
+    }
+    return {};
+}
+
+// Takes the paragraph out with the break before it: the paragraph above keeps its own format.
+void removeParagraph(const QTextBlock& paragraph) {
+    QTextCursor cursor(paragraph);
+    const int end = paragraph.position() + paragraph.length() - 1;
+    if (paragraph.previous().isValid()) {
+        cursor.setPosition(paragraph.position() - 1);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else {
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setBlockFormat(QTextBlockFormat());
+    }
+}
+
+} // namespace
 
 ConversationView::ConversationView(const QString& emoticonFolderUrl, QWidget* parent)
     : QTextBrowser(parent) {
@@ -22,6 +60,7 @@ ConversationView::ConversationView(const QString& emoticonFolderUrl, QWidget* pa
     setReadOnly(true);
     setFocusPolicy(Qt::StrongFocus);
     setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    connect(this, &QTextBrowser::anchorClicked, this, &ConversationView::onAnchorClicked);
     // The folder's own spelling, resolved once: a name may not climb out of it with "..".
     const QString folder = QUrl(emoticonFolderUrl).toLocalFile();
     if (!folder.isEmpty())
@@ -47,6 +86,44 @@ QVariant ConversationView::loadResource(int type, const QUrl& name) {
         return nothing;
     }
     return QVariant(QByteArray());
+}
+
+void ConversationView::onAnchorClicked(const QUrl& url) {
+    // The view's own links are web addresses; a link of any other kind (a file, a program, a
+    // script) that found its way into a document is not followed.
+    if (OpensInBrowser(url))
+        emit linkOpenRequested(url);
+}
+
+void ConversationView::markUnreadStart(const QString& caption) {
+    removeUnreadMark();
+    if (document()->isEmpty())
+        return;
+    QTextBlockFormat line;
+    line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    line.setProperty(kUnreadMarkProperty, true);
+    line.setAlignment(Qt::AlignHCenter);
+    QTextCharFormat small;
+    small.setForeground(QColor(0x80, 0x80, 0x80));
+    small.setProperty(QTextFormat::FontSizeAdjustment, -1);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    cursor.insertBlock(line, small);
+    cursor.insertText(caption, small);
+    cursor.endEditBlock();
+}
+
+int ConversationView::unreadMarkParagraph() const {
+    const QTextBlock mark = findUnreadMark(*document());
+    return mark.isValid() ? mark.blockNumber() : -1;
+}
+
+void ConversationView::removeUnreadMark() {
+    const QTextBlock mark = findUnreadMark(*document());
+    if (mark.isValid())
+        removeParagraph(mark);
 }
 
 bool ConversationView::atBottom() const {
@@ -119,7 +196,16 @@ bool ConversationView::saveToFile(const QString& path) const {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QByteArray bytes = toHtml().toUtf8();
+    // The unread mark is the reader's place in this window, not a part of the conversation.
+    QString html;
+    if (const QTextBlock mark = findUnreadMark(*document()); mark.isValid()) {
+        const std::unique_ptr<QTextDocument> copy(document()->clone());
+        removeParagraph(copy->findBlockByNumber(mark.blockNumber()));
+        html = copy->toHtml();
+    } else {
+        html = toHtml();
+    }
+    const QByteArray bytes = html.toUtf8();
     return file.write(bytes) == bytes.size() && file.flush();
 }
 

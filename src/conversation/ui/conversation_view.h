@@ -4,6 +4,8 @@
 // conversation costs the same per message as a short one; the view follows a new block only
 // when it is asked to and the reader was at the bottom, so reading back is never disturbed.
 // It loads nothing from outside the emoticon folder: no remote picture, whatever a block says.
+// It follows no link itself: a click on a web address (http or https) is handed on through
+// linkOpenRequested, and a link to anything else does nothing.
 //
 // Thread: the user-interface thread.
 
@@ -33,12 +35,26 @@ public:
     // Whether the view would load name: only files under the emoticon folder.
     bool mayLoad(const QUrl& name) const;
 
+    // The thin line, captioned, above the lines the reader has not seen yet: at the end, where
+    // the next block goes. A line placed before goes away: there is only ever the one, above
+    // the newest run of unseen lines. Nothing in an empty view, where no line is above them.
+    void markUnreadStart(const QString& caption);
+    // Where that line is (its paragraph's number), or -1.
+    int unreadMarkParagraph() const;
+
+signals:
+    // A link to a web address was clicked (or taken with the keys): the desktop's browser is
+    // to open url.
+    void linkOpenRequested(const QUrl& url);
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
     bool atBottom() const;
     void insertAtEnd(const QString& html);
+    void onAnchorClicked(const QUrl& url);
+    void removeUnreadMark();
 
     QString emoticonFolder_; // a local path, ending in "/"
 };

@@ -5,6 +5,7 @@
 
 #include "desktop/ui/notice_texts.h"
 #include "desktop/ui/notify_dialog.h"
+#include "prefs/language_strings.h"
 
 namespace quillo {
 
@@ -78,6 +79,7 @@ void NoticeStack::place(NotifyDialog* notice, const QRect& area, int bottom) con
 // The window frame is only known once the first notice is shown; that one is put right then.
 void NoticeStack::showAndStack(NotifyDialog* notice, const QRect& area, int bottom, bool online) {
     connect(notice, &NotifyDialog::closed, this, &NoticeStack::onClosed);
+    notice->setCloseName(strings_.text(LanguageKey::msgAccessCloseNotice));
     place(notice, area, bottom);
     notice->show();
     const QSize frameExtra = notice->frameGeometry().size() - notice->size();

@@ -10,6 +10,7 @@
 
 #include "desktop/ui/desktop_pictures.h"
 #include "platform/ui/plain_text.h"
+#include "prefs/language_strings.h"
 
 namespace quillo {
 
@@ -85,7 +86,7 @@ NotifyDialog::NotifyDialog(const QString& text, Look look, std::chrono::millisec
     // The caption's close box: a click on it never moves the keyboard focus either.
     closeBox_ = new QToolButton(this);
     closeBox_->setObjectName(QStringLiteral("closeBox"));
-    closeBox_->setAccessibleName(QStringLiteral("Close"));
+    closeBox_->setAccessibleName(DefaultLanguageText(LanguageKey::msgAccessCloseNotice));
     // A small white cross, drawn rather than taken from a font, which may have no such letter.
     closeBox_->setIcon(QIcon(DrawCloseBox(devicePixelRatioF())));
     closeBox_->setIconSize(QSize(8, 8));
@@ -110,6 +111,10 @@ QString NotifyDialog::text() const {
 
 void NotifyDialog::setText(const QString& text) {
     label_->setText(text);
+}
+
+void NotifyDialog::setCloseName(const QString& name) {
+    closeBox_->setAccessibleName(name);
 }
 
 void NotifyDialog::setTextHint(const QString& hint) {

@@ -57,6 +57,8 @@ public:
     QLabel* label() const { return label_; }
     // The caption's close box.
     QToolButton* closeBox() const { return closeBox_; }
+    // What a screen reader calls the close box: English until the language's word is given.
+    void setCloseName(const QString& name);
 
 signals:
     // The text of a Link notice was clicked; the notice closes right after.

@@ -4,6 +4,9 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "conversation/unread_lines.h"
+#include "platform/ui/menu_letters.h"
+
 namespace quillo {
 
 namespace {
@@ -27,6 +30,8 @@ TrayIcon::TrayIcon(QObject* parent)
     signOut_ = AddItem(menu_, "Signout2", QStringLiteral("Sign out"));
     exit_ = AddItem(menu_, "Exit2", QStringLiteral("Exit"));
     signOut_->setEnabled(false);
+    // A letter for each, in the open menu; a language file's captions get theirs again.
+    giveMenuLetters(menu_);
 
     icon_ = new QSystemTrayIcon(DrawApplicationIcon(), this);
     icon_->setToolTip(kTrayTip);
@@ -70,6 +75,12 @@ void TrayIcon::setSignOutEnabled(bool enabled) {
 
 bool TrayIcon::signOutEnabled() const {
     return signOut_->isEnabled();
+}
+
+void TrayIcon::setUnreadCount(int count) {
+    const QString tip = WithUnreadCount(count, kTrayTip);
+    if (icon_->toolTip() != tip)
+        icon_->setToolTip(tip);
 }
 
 void TrayIcon::showMessage(const QString& title, const QString& text) {

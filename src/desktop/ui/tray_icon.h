@@ -43,6 +43,10 @@ public:
     void setSignOutEnabled(bool enabled);
     bool signOutEnabled() const;
 
+    // The lines of the chat window the person has not seen: the tip starts with their count,
+    // "(3) ", as the chat window's title does; without any, the tip is the plain one.
+    void setUnreadCount(int count);
+
     // A balloon from the icon, where the desktop can show one.
     void showMessage(const QString& title, const QString& text);
 

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 
+#include "platform/ui/menu_letters.h"
 #include "prefs/language_file.h"
 
 namespace quillo {
@@ -78,6 +80,16 @@ void ApplyLanguageCaptions(const LanguageFile& file, QWidget* window) {
         if (!caption.isEmpty())
             ApplyCaption(window, object, caption);
     }
+    // A caption of the file may mark no letter, or one that another item's caption marks too.
+    QList<QWidget*> menus;
+    if (qobject_cast<QMenu*>(window) || qobject_cast<QMenuBar*>(window))
+        menus.append(window);
+    for (QObject* object : objects) {
+        if (qobject_cast<QMenu*>(object) || qobject_cast<QMenuBar*>(object))
+            menus.append(static_cast<QWidget*>(object));
+    }
+    for (QWidget* menu : std::as_const(menus))
+        giveMenuLetters(menu);
 }
 
 } // namespace quillo

@@ -12,6 +12,9 @@
 // Panels: a panel that shows a caption is a QLabel (which may hold child widgets over its
 // text) or a QGroupBox (its title). A bare QFrame or QWidget is a container without caption
 // and is left alone, as are all other kinds. The window's own title is never changed here.
+// A caption's "&" marks the letter of a menu item, a button or a labelled edit box, as in Qt.
+// Afterwards every menu of the window (and the window itself, when it is one) gives each item
+// whose caption marks no letter one of its own (giveMenuLetters).
 
 class QWidget;
 

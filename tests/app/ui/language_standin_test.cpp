@@ -5,11 +5,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "conversation/ui/chat_input.h"
+#include "conversation/ui/chat_tab.h"
+#include "conversation/ui/chat_window.h"
+#include "conversation/ui/conversation_view.h"
+#include "desktop/ui/tray_icon.h"
 #include "prefs/language_detect.h"
 #include "prefs/ui/option_dialog.h"
 #include "signed_in_messenger.h"
@@ -82,6 +91,43 @@ TEST_P(LanguageStandInTest, TheMainWindowsOwnTextsAreInTheLanguageOfTheFile) {
     const QLabel* panel = main()->findChild<QLabel*>(QStringLiteral("Panel1"));
     EXPECT_EQ(panel->text(), expected(LanguageKey::msgSigningOut));
     EXPECT_TRUE(runUntil([&] { return !main()->signingPanelShown(); }));
+}
+
+// What a screen reader says for controls that show a sign, a picture or nothing is in the
+// language of the file too.
+TEST_P(LanguageStandInTest, ScreenReadersHearTheLanguageOfTheFile) {
+    const auto name = [this](const char* objectName) {
+        auto* widget = main()->findChild<QWidget*>(QLatin1String(objectName));
+        return widget ? widget->accessibleName() : QStringLiteral("(no %1)").arg(objectName);
+    };
+    EXPECT_EQ(name("Label5"), expected(LanguageKey::msgAccessFoldRecommend));
+    main()->toggleRecommendPanel();
+    EXPECT_EQ(name("Label5"), expected(LanguageKey::msgAccessUnfoldRecommend));
+    EXPECT_EQ(name("advImg"), expected(LanguageKey::msgAccessBanner));
+    EXPECT_EQ(tree()->accessibleName(), expected(LanguageKey::msgAccessContacts));
+
+    QTreeWidgetItem* friendNode = tree()->onlineGroup()->child(0);
+    ASSERT_NE(friendNode, nullptr);
+    tree()->OpenChatWith(friendNode);
+    ChatWindow* chat = messenger_->chatWindow();
+    EXPECT_EQ(chat->pages()->accessibleName(), expected(LanguageKey::msgAccessConversations));
+    EXPECT_EQ(chat->pages()->tabBar()->accessibleName(),
+              expected(LanguageKey::msgAccessConversations));
+    ChatTab* tab = chat->activeTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->input()->accessibleName(), expected(LanguageKey::msgAccessMessage));
+    EXPECT_EQ(tab->view()->accessibleName(), expected(LanguageKey::msgAccessConversation));
+    EXPECT_EQ(tab->closeButton()->accessibleName(),
+              expected(LanguageKey::msgAccessCloseConversation));
+}
+
+// The tray's menu belongs to no window: the file reaches it only when the program takes it there.
+TEST_P(LanguageStandInTest, TheTrayMenuIsInTheLanguageOfTheFile) {
+    QStringList captions;
+    for (const QAction* item : messenger_->trayIcon()->menu()->actions())
+        captions.append(item->iconText()); // as read, without the mark of the menu's letter
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Rezidezo zori ruziva anzeigen"),
+                                     QStringLiteral("Abmelden"), QStringLiteral("Beenden")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Langs, LanguageStandInTest, ::testing::ValuesIn(kLanguageCases),

@@ -60,9 +60,11 @@ TEST_F(BuddyTreeInputTest, TreeAndMenuCarryTheirNames) {
     QStringList menu;
     for (const QAction* action : tree->popupMenu()->actions())
         menu.append(action->objectName() + u'=' + action->text());
-    EXPECT_EQ(menu, (QStringList{"Sendmessage1=Send message",
-                                 "RecommendQuilloForFaceBook1=Recommend Quillo For FaceBook",
-                                 "Writetouserswall1=Write to user's wall", "Sendmail1=Send mail"}));
+    // Each with a letter of its own in the open menu.
+    EXPECT_EQ(menu,
+              (QStringList{"Sendmessage1=&Send message",
+                           "RecommendQuilloForFaceBook1=&Recommend Quillo For FaceBook",
+                           "Writetouserswall1=&Write to user's wall", "Sendmail1=Send &mail"}));
 }
 
 // Where the menu is opened: a buddy of a group (by row; row 1 is among those selected before

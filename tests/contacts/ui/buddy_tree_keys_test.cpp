@@ -1,11 +1,16 @@
 // The contact tree by keys and through a screen reader: the arrows move, Enter opens the
 // conversation as a double click does, and each friend is read out with their presence.
 #include <QAccessible>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 
 #include "buddy_tree_fixture.h"
 #include "contacts/ui/buddy_tree_images.h"
+#include "prefs/language_file.h"
+#include "prefs/ui/language_captions.h"
 
 namespace quillo::testing {
 namespace {
@@ -53,6 +58,59 @@ INSTANTIATE_TEST_SUITE_P(
                  {"chat 1 Ann"},
                  "Ann"}),
     [](const ::testing::TestParamInfo<KeysCase>& row) { return row.param.name; });
+
+// In the open context menu a letter chooses its command, whether the captions are the tree's own
+// or a language file's, which marks no letters.
+struct MenuLetterCase {
+    const char* name;
+    const char* language; // the file in resources/Langs; empty: the tree's own captions
+    Qt::Key letter;
+    const char* command;
+    friend void PrintTo(const MenuLetterCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MenuLetterTest : public BuddyTreeTest,
+                       public ::testing::WithParamInterface<MenuLetterCase> {};
+
+TEST_P(MenuLetterTest, ALetterInTheOpenMenuChoosesItsCommand) {
+    const MenuLetterCase& c = GetParam();
+    if (*c.language)
+        ApplyLanguageCaptions(
+            LanguageFile::Load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/") +
+                               QLatin1String(c.language)),
+            tree.get());
+    build({"O1:Ann", "X2:Bob"});
+    tree->setFocus();
+    tree->setCurrentItem(online()->child(0));
+    // The menu key: the menu opens on the current friend.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                              tree->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(tree->viewport(), &menuKey);
+    ASSERT_TRUE(tree->popupMenu()->isVisible());
+    events.clear();
+
+    QTest::keyClick(tree->popupMenu(), c.letter);
+
+    EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(chat|bulk|recommend) "))),
+              QStringList{QString::fromLatin1(c.command)});
+    EXPECT_FALSE(tree->popupMenu()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuLetterTest,
+    ::testing::Values(
+        MenuLetterCase{"OwnSendMail", "", Qt::Key_M, "bulk 2"},
+        MenuLetterCase{"OwnSendMessage", "", Qt::Key_S, "chat 1 Ann"},
+        MenuLetterCase{"EnglishSendMail", "English.lang", Qt::Key_M, "bulk 2"},
+        MenuLetterCase{"EnglishWriteToWall", "English.lang", Qt::Key_W, "bulk 1"},
+        MenuLetterCase{"EnglishRecommend", "English.lang", Qt::Key_R, "recommend 1 Ann"},
+        // Private Nachricht senden, Auf die Pinnwand schreiben, Nachricht senden,
+        // Quillo for Facebook empfehlen.
+        MenuLetterCase{"GermanSendMail", "German.lang", Qt::Key_P, "bulk 2"},
+        MenuLetterCase{"GermanWriteToWall", "German.lang", Qt::Key_A, "bulk 1"},
+        MenuLetterCase{"GermanSendMessage", "German.lang", Qt::Key_N, "chat 1 Ann"},
+        MenuLetterCase{"GermanRecommend", "German.lang", Qt::Key_Q, "recommend 1 Ann"}),
+    [](const ::testing::TestParamInfo<MenuLetterCase>& row) { return row.param.name; });
 
 TEST_F(BuddyTreeTest, ShiftOrCtrlEnterOpensNothing) {
     build({"O1:Ann"});

@@ -130,12 +130,15 @@ TEST_F(ChatWindowTest, AFriendsLineOpensATabWithoutTakingTheActiveOne) {
     EXPECT_EQ(window_.pages()->indexOf(zoeTab()), 1) << "at the end of the row";
     EXPECT_EQ(zoeTab()->image(), TabImage::Unread);
     EXPECT_EQ(window_.tabCaption(zoeTab()), QStringLiteral("Zoë"));
-    EXPECT_EQ(window_.windowTitle(), QStringLiteral("Quillo for Facebook - Bob"));
+    EXPECT_EQ(window_.windowTitle(), QStringLiteral("(1) Quillo for Facebook - Bob"));
     EXPECT_EQ(zoeTab()->statusText(), QStringLiteral("Zoë  is online."));
     EXPECT_TRUE(zoeTab()->saveLink()->isEnabled());
     EXPECT_EQ(window_.statusText(), QStringLiteral("Message received from Zoë"));
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("Zoë (")));
 
+    // The person brings the window to the front and turns to the tab.
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     window_.pages()->setCurrentWidget(zoeTab());
     EXPECT_EQ(zoeTab()->image(), TabImage::Online) << "read once it is looked at";
     EXPECT_EQ(window_.windowTitle(), QStringLiteral("Quillo for Facebook - Zoë"));
@@ -144,6 +147,8 @@ TEST_F(ChatWindowTest, AFriendsLineOpensATabWithoutTakingTheActiveOne) {
 TEST_F(ChatWindowTest, ALineFromAFriendNotOnlineShowsTheOfflineTab) {
     window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("hello")), {});
     ASSERT_NE(zoeTab(), nullptr);
+    window_.activateWindow(); // in front, the line is read
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     EXPECT_EQ(zoeTab()->image(), TabImage::Offline);
     EXPECT_EQ(zoeTab()->statusText(), QStringLiteral("Zoë  is offline."));
     EXPECT_FALSE(zoeTab()->input()->isEnabled());

@@ -6,7 +6,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -28,6 +31,32 @@ QString folderUrl() {
 QString block(const QString& escapedText) {
     return MessageViewBlock(kOtherPartyColor, QStringLiteral("Zo\\u00eb"), QString(),
                             ReceivedMessageHtml(escapedText, folderUrl()));
+}
+
+// A friend's line as the chat window shows it: with its web addresses as links.
+QString viewBlock(const QString& text) {
+    return MessageViewBlock(
+        kOtherPartyColor, QStringLiteral("Zo\\u00eb"), QString(),
+        ViewMessageBodyHtml(text, folderUrl(), [](qsizetype) { return QString(); }));
+}
+
+// A click with the mouse on the second character of the first place that shows text.
+void clickOn(ConversationView& view, const QString& text) {
+    const QTextCursor found = view.document()->find(text);
+    ASSERT_FALSE(found.isNull()) << text.toStdString();
+    QTextCursor at(view.document());
+    at.setPosition(found.selectionStart() + 1);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cursorRect(at).center());
+}
+
+const QString kNewMessages = QStringLiteral("New messages");
+
+// The paragraphs of the view that draw a ruled line.
+int ruledParagraphs(const ConversationView& view) {
+    int ruled = 0;
+    for (QTextBlock p = view.document()->begin(); p.isValid(); p = p.next())
+        ruled += p.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+    return ruled;
 }
 
 } // namespace
@@ -156,4 +185,102 @@ TEST(ConversationView, APictureOutsideTheEmoticonFolderIsNeverReadWhateverItsNam
     EXPECT_TRUE(showsRed(QUrl::fromLocalFile(inside).toString()));
     for (const QString& name : names)
         EXPECT_FALSE(showsRed(name)) << name.toStdString();
+}
+
+TEST(ConversationView, AClickOpensOnlyAWebAddress) {
+    ConversationView view(folderUrl());
+    view.resize(600, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QList<QUrl> opened;
+    QObject::connect(&view, &ConversationView::linkOpenRequested,
+                     [&opened](const QUrl& url) { opened.append(url); });
+    view.appendBlock(
+        viewBlock(QStringLiteral("see https://a.example/c?x=1&y=2, or www.b.example.")), true);
+    // Anchors of other kinds, as an edited chat log or a future block might bring them.
+    view.appendBlock(QStringLiteral("<a href=\"file:///etc/passwd\">passwd</a> "
+                                    "<a href=\"javascript:alert(1)\">script</a> "
+                                    "<a href=\"ftp://a.example/\">ftp</a> "
+                                    "<a href=\"www.c.example\">bare</a> "
+                                    "<a href=\"HTTP://UPPER.EXAMPLE/x\">upper</a>"),
+                     true);
+    const struct {
+        const char* shown;
+        const char* opens; // nullptr: nothing
+    } cases[] = {
+        {"https://a.example", "https://a.example/c?x=1&y=2"},
+        {"www.b.example", "http://www.b.example"},
+        {"see", nullptr}, // the text around a link
+        {"passwd", nullptr},
+        {"script", nullptr},
+        {"ftp", nullptr},
+        {"bare", nullptr},
+        {"upper", "http://upper.example/x"},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        clickOn(view, QString::fromLatin1(c.shown));
+        if (c.opens) {
+            ASSERT_EQ(opened.size(), 1) << c.shown;
+            EXPECT_EQ(opened.front(), QUrl(QString::fromLatin1(c.opens))) << c.shown;
+        } else {
+            EXPECT_TRUE(opened.isEmpty()) << c.shown;
+        }
+    }
+    EXPECT_TRUE(view.source().isEmpty()) << "the view itself went nowhere";
+    EXPECT_TRUE(view.toPlainText().contains(u"passwd"));
+}
+
+TEST(ConversationView, TheNewMessagesLineStandsAboveTheNewestUnseenLinesOnly) {
+    ConversationView view(folderUrl());
+    ConversationView plain(folderUrl()); // the same lines without any mark
+    const auto append = [&](const QString& text) {
+        view.appendBlock(block(text), true);
+        plain.appendBlock(block(text), true);
+    };
+    view.markUnreadStart(kNewMessages);
+    EXPECT_EQ(view.unreadMarkParagraph(), -1) << "no line above a conversation's first lines";
+
+    append(QStringLiteral("one"));
+    view.markUnreadStart(kNewMessages);
+    append(QStringLiteral("two"));
+    append(QStringLiteral("three"));
+    const auto markSitsBetween = [&view](const QString& above, const QString& below) {
+        const int mark = view.unreadMarkParagraph();
+        if (mark < 0)
+            return ::testing::AssertionFailure() << "no mark";
+        const QTextBlock line = view.document()->findBlockByNumber(mark);
+        if (line.text() != kNewMessages || !line.previous().text().contains(above) ||
+            !line.next().text().contains(below))
+            return ::testing::AssertionFailure()
+                   << line.previous().text().toStdString() << " | " << line.text().toStdString()
+                   << " | " << line.next().text().toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(markSitsBetween(QStringLiteral("one"), QStringLiteral("two")));
+    EXPECT_EQ(ruledParagraphs(view), 1);
+
+    // A new run of unseen lines: the line moves there, and the lines it left are as they were.
+    view.markUnreadStart(kNewMessages);
+    append(QStringLiteral("four"));
+    EXPECT_TRUE(markSitsBetween(QStringLiteral("three"), QStringLiteral("four")));
+    EXPECT_EQ(view.toPlainText().count(kNewMessages), 1);
+    EXPECT_EQ(ruledParagraphs(view), 1);
+    QString withoutMark = view.toPlainText();
+    withoutMark.remove(kNewMessages + u'\n');
+    EXPECT_EQ(withoutMark, plain.toPlainText());
+
+    // The mark is the reader's place, not a part of the conversation that is saved.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("saved.htm"));
+    ASSERT_TRUE(view.saveToFile(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(saved.readAll());
+    EXPECT_TRUE(html.contains(u"four"));
+    EXPECT_FALSE(html.contains(kNewMessages));
+    EXPECT_GE(view.unreadMarkParagraph(), 0) << "saving leaves the view as it was";
+
+    view.clearConversation();
+    EXPECT_EQ(view.unreadMarkParagraph(), -1);
 }

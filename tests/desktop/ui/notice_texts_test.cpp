@@ -1,5 +1,6 @@
 // The texts of the presence notices and of the summary notice.
 #include <QRect>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "desktop/ui/notice_stack.h"
@@ -107,6 +108,32 @@ TEST(NoticeTexts, TheShownSummaryIsInTheLanguageInUse) {
     EXPECT_EQ(stack.summary()->text(), u"1 Freund ist online, offline: 1"_s);
     stack.ShowPresenceNotice(u"Cid"_s, ContactId(4), true);
     EXPECT_EQ(stack.summary()->text(), u"2 Freunde sind online, offline: 1"_s);
+    LetEventsRun();
+}
+
+// A screen reader names a notice's close box in the language in use when the notice shows; a
+// file without the later keys leaves it English.
+TEST(NoticeTexts, TheCloseBoxIsNamedInTheLanguageInUse) {
+    LanguageStrings strings;
+    NoticeStack stack(strings);
+    const QRect area(100, 40, 1280, 1024);
+    stack.setAvailableArea([area] { return area; });
+    const struct {
+        LanguageStrings strings;
+        QString name;
+    } cases[] = {
+        {test::GermanStrings(), u"Schließen"_s},
+        {test::OlderGermanStrings(), u"Close"_s},
+        {LanguageStrings(), u"Close"_s},
+    };
+    qint64 id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        strings = c.strings;
+        stack.ShowPresenceNotice(u"Ann"_s, ContactId(id++), true);
+        ASSERT_FALSE(stack.notices().isEmpty());
+        EXPECT_EQ(stack.notices().last()->closeBox()->accessibleName(), c.name);
+    }
     LetEventsRun();
 }
 

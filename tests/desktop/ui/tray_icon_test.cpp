@@ -64,7 +64,8 @@ TEST(TrayIcon, MenuItemsInOrderWithTheirCaptionsAndTip) {
         captions << action->text();
     }
     EXPECT_EQ(names, (QStringList{u"ShowFacebookchatclient1"_s, u"Signout2"_s, u"Exit2"_s}));
-    EXPECT_EQ(captions, (QStringList{u"Show Rezidezo zori ruziva"_s, u"Sign out"_s, u"Exit"_s}));
+    // Each with a letter of its own in the open menu.
+    EXPECT_EQ(captions, (QStringList{u"&Show Rezidezo zori ruziva"_s, u"Sign &out"_s, u"&Exit"_s}));
     EXPECT_EQ(tray.systemTrayIcon()->toolTip(), u"Rezidezo zori ruziva"_s);
     EXPECT_EQ(tray.systemTrayIcon()->contextMenu(), tray.menu());
 }
@@ -165,6 +166,22 @@ TEST(DesktopPictures, ApplicationIconAndLogoHaveTheirSizes) {
     EXPECT_GT(CountPixels(logo, Blue), 100);
 }
 
+TEST(TrayIcon, TheTipCountsTheUnseenLinesOfTheChatWindow) {
+    TrayIcon tray;
+    const struct {
+        int count;
+        QString tip;
+    } steps[] = {
+        {3, u"(3) Rezidezo zori ruziva"_s},
+        {12, u"(12) Rezidezo zori ruziva"_s},
+        {0, u"Rezidezo zori ruziva"_s},
+    };
+    for (const auto& step : steps) {
+        tray.setUnreadCount(step.count);
+        EXPECT_EQ(tray.systemTrayIcon()->toolTip(), step.tip) << step.count;
+    }
+}
+
 } // namespace
 } // namespace quillo
 
@@ -186,6 +203,7 @@ TEST(TrayIcon, TheLanguageFileTranslatesTheMenu) {
     QStringList captions;
     for (const QAction* action : tray.menu()->actions())
         captions.append(action->text());
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Mostrar Quillo"),
-                                     QStringLiteral("Cerrar sesion"), QStringLiteral("Salir")}));
+    // The file marks no letters: the menu gives them.
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Mostrar Quillo"),
+                                     QStringLiteral("&Cerrar sesion"), QStringLiteral("&Salir")}));
 }

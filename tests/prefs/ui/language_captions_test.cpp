@@ -127,8 +127,8 @@ TEST_F(LanguageCaptions, EachControlKindTakesItsCaption) {
     EXPECT_EQ(group->title(), u"Gruppe"_s);
     EXPECT_EQ(tabs->tabText(0), u"Anmeldung"_s);
     EXPECT_EQ(tabs->tabText(1), u"Contacts"_s);
-    EXPECT_EQ(messenger->title(), u"Bote"_s);
-    EXPECT_EQ(signOutItem->text(), u"Abmelden"_s);
+    EXPECT_EQ(messenger->title(), u"&Bote"_s); // menus give their items letters
+    EXPECT_EQ(signOutItem->text(), u"&Abmelden"_s);
     EXPECT_EQ(emailLabel->text(), u"E-Mail:"_s);
     EXPECT_EQ(email->text(), QString());
 

@@ -20,10 +20,11 @@ TEST(OptionDialogKeys, TabGoesDownTheBoxesToTheButtonsAndEveryControlHasAName) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_EQ(
-        test::TabChain(dialog.box("chkAutorun"), 12),
+        test::TabChain(dialog.box("chkAutorun"), 13),
         (QStringList{"ChkAutoUpdate", "chkShowLastMsg", "chkAutoClearHistory", "chkturnofnotify",
-                     "chkHideoffline", "chkRememberMain", "chkRememberSize", "chkDisableChatlog",
-                     "chkShowStatus", "PreferencesOKBtn", "PreferencesCancelBtn", "chkAutorun"}));
+                     "chkDesktopNotify", "chkHideoffline", "chkRememberMain", "chkRememberSize",
+                     "chkDisableChatlog", "chkShowStatus", "PreferencesOKBtn",
+                     "PreferencesCancelBtn", "chkAutorun"}));
     EXPECT_EQ(test::UnnamedControls(&dialog), QStringList());
 }
 
