@@ -4,25 +4,33 @@
 //    its end, a few screens of blocks put into the view, the view at the bottom, the window
 //    painted (grab). The aim is at most 200 ms.
 //  - Newest/Whole: the viewer's earlier way, measured the same: the whole log read, wrapped into
-//    one document and set into the view at once, the view at the bottom, the window painted.
+//    one document and set into the view at once, the view at the bottom, the window painted. Its
+//    time grows with the square of the log (the whole log is one paragraph of the page): hours
+//    for the long log, so it is measured on logs of 1,000 to 4,000 of the same messages and its
+//    time for the long one worked out from how it grows there.
 //  - BackToFirst: from the newest screen, the whole log read in above it (going to a match in
-//    the log's first line), the window painted.
+//    the log's first line), the window painted; and the memory that takes.
 //  - FindWhole: the find bar's count of a word over the whole log, the part not read in counted
 //    on the worker, from typing the word until the count is complete.
-// Main prints the ratio Whole / Lazy, and the memory the lazy viewer took beyond what the process
+// Main prints the ratios Whole / Lazy, and the memory the lazy viewer took beyond what the process
 // had before (its peak included) against the log's size; the aim is at most twice the size.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QThread>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "conversation/chat_log.h"
 #include "conversation/emoticons.h"
@@ -42,6 +50,8 @@ using namespace quillo;
 namespace {
 
 constexpr int kMessages = 100000;
+// The logs the earlier way is measured on.
+constexpr int kWholeSizes[] = {1000, 2000, 4000};
 
 struct Log {
     QString path;
@@ -51,39 +61,57 @@ struct Log {
 
 // The log of a long friendship, written as the chat window writes it: both parties, some bold,
 // an emoticon now and then, lines of different lengths, about 200 bytes a message.
-const Log& theLog() {
+Log writeLog(const QTemporaryDir& dir, int messages) {
+    Log made;
+    made.folderUrl = EmoticonFolderUrl(dir.path() + u'/');
+    // The emoticon pictures beside the program, as a user has them: the view loads each once.
+    QDir().mkpath(dir.path() + QStringLiteral("/Emoticons"));
+    for (const EmoticonRow& row : EmoticonTable()) {
+        if (row.image.isEmpty())
+            continue;
+        QImage picture(19, 19, QImage::Format_ARGB32);
+        picture.fill(Qt::yellow);
+        picture.save(dir.path() + QStringLiteral("/Emoticons/") + row.image.toString(), "PNG");
+    }
+    made.path = dir.filePath(QStringLiteral("1_%1.htm").arg(messages));
+    QFile file(made.path);
+    if (!file.open(QIODevice::WriteOnly))
+        std::abort();
+    QByteArray bytes = "\xEF\xBB\xBF";
+    static const char* const words[] = {"see",  "you", "at",    "eight", "bring", "the",
+                                        "map",  "ok",  "*yes*", "maybe", ":)",    "later",
+                                        "café", "we",  "could", "meet",  "near",  "station"};
+    for (int i = 0; i < messages; ++i) {
+        QString text;
+        const int count = 6 + (i * 7) % 13;
+        for (int w = 0; w < count; ++w)
+            text += QString::fromUtf8(words[(i * 31 + w * 17) % std::size(words)]) + u' ';
+        if (i % 997 == 0)
+            text += QStringLiteral("wombat");
+        const bool own = i % 2;
+        bytes += MessageLogBlock(own ? kOwnMessageColor : kOtherPartyColor,
+                                 own ? QStringLiteral("Me") : QStringLiteral("Zoë"),
+                                 QString::number(1236096000000LL + i * 60000LL),
+                                 MessageBodyHtml(text, made.folderUrl), QDate(2024, 3, 5))
+                     .toUtf8() +
+                 "\r\n";
+    }
+    file.write(bytes);
+    made.bytes = bytes.size();
+    return made;
+}
+
+const Log& logOf(int messages) {
     static const QTemporaryDir dir;
-    static const Log log = [] {
-        Log made;
-        made.folderUrl = EmoticonFolderUrl(dir.path() + u'/');
-        made.path = dir.filePath(QStringLiteral("1_2.htm"));
-        QFile file(made.path);
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        QByteArray bytes = "\xEF\xBB\xBF";
-        static const char* const words[] = {"see",  "you", "at",    "eight", "bring", "the",
-                                            "map",  "ok",  "*yes*", "maybe", ":)",    "later",
-                                            "café", "we",  "could", "meet",  "near",  "station"};
-        for (int i = 0; i < kMessages; ++i) {
-            QString text;
-            const int count = 12 + (i * 7) % 17;
-            for (int w = 0; w < count; ++w)
-                text += QString::fromUtf8(words[(i * 31 + w * 17) % std::size(words)]) + u' ';
-            if (i % 997 == 0)
-                text += QStringLiteral("wombat");
-            const bool own = i % 2;
-            bytes += MessageLogBlock(own ? kOwnMessageColor : kOtherPartyColor,
-                                     own ? QStringLiteral("Me") : QStringLiteral("Zoë"),
-                                     QString::number(1236096000000LL + i * 60000LL),
-                                     MessageBodyHtml(text, made.folderUrl), QDate(2024, 3, 5))
-                         .toUtf8() +
-                     "\r\n";
-        }
-        file.write(bytes);
-        made.bytes = bytes.size();
-        return made;
-    }();
-    return log;
+    static std::map<int, Log> logs;
+    auto known = logs.find(messages);
+    if (known == logs.end())
+        known = logs.emplace(messages, writeLog(dir, messages)).first;
+    return known->second;
+}
+
+const Log& theLog() {
+    return logOf(kMessages);
 }
 
 long statusKib(const char* field) {
@@ -108,6 +136,7 @@ struct Memory {
     long peakGrowthKib = -1;
 };
 std::optional<Memory> lazyMemory;
+std::optional<Memory> wholeMemory; // the whole log read in (BackToFirst)
 
 void settle() {
     QApplication::processEvents();
@@ -137,7 +166,10 @@ void Newest_Lazy(benchmark::State& state) {
         memory.growthKib = statusKib("VmRSS:") - before;
         if (peak)
             memory.peakGrowthKib = statusKib("VmHWM:") - before;
-        lazyMemory = memory;
+        // The most any opening took.
+        if (!lazyMemory || memory.peakGrowthKib > lazyMemory->peakGrowthKib ||
+            memory.growthKib > lazyMemory->growthKib)
+            lazyMemory = memory;
         state.counters["blocks"] = viewer->loader()->blocksShown();
         viewer.reset();
         settle();
@@ -147,7 +179,7 @@ void Newest_Lazy(benchmark::State& state) {
 BENCHMARK(Newest_Lazy)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void Newest_Whole(benchmark::State& state) {
-    const Log& log = theLog();
+    const Log& log = logOf(int(state.range(0)));
     LanguageStrings strings;
     for (auto _ : state) {
         state.PauseTiming();
@@ -169,7 +201,12 @@ void Newest_Whole(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(Newest_Whole)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Newest_Whole)
+    ->Arg(kWholeSizes[0])
+    ->Arg(kWholeSizes[1])
+    ->Arg(kWholeSizes[2])
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The far end: from the newest screen, the whole log read in above it, as going to a match in
 // the log's first line does.
@@ -181,13 +218,23 @@ void BackToFirst(benchmark::State& state) {
         auto viewer = std::make_unique<ChatLogViewer>(strings, log.folderUrl);
         viewer->ShowChatLog(log.path, QStringLiteral("Zoë"));
         settle();
+        const long before = statusKib("VmRSS:");
+        const bool peak = resetPeak();
         state.ResumeTiming();
 
         viewer->loader()->loadBackTo(0);
         viewer->grab();
 
         state.PauseTiming();
+        Memory memory;
+        memory.growthKib = statusKib("VmRSS:") - before;
+        if (peak)
+            memory.peakGrowthKib = statusKib("VmHWM:") - before;
+        wholeMemory = memory;
         state.counters["blocks"] = viewer->loader()->blocksShown();
+        if (viewer->loader()->blocksShown() != kMessages ||
+            viewer->view()->document()->blockCount() != kMessages)
+            state.SkipWithError("not every block once");
         viewer.reset();
         settle();
         state.ResumeTiming();
@@ -206,8 +253,10 @@ void FindWhole(benchmark::State& state) {
     for (auto _ : state) {
         find->field()->clear();
         find->field()->setText(QStringLiteral("wombat"));
-        while (viewer.earlierMatches()->counting())
-            QTest::qWait(1);
+        while (viewer.earlierMatches()->counting()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            QThread::usleep(200);
+        }
         total = viewer.earlierMatches()->count() + int(find->matches().size());
     }
     state.counters["matches"] = total;
@@ -239,13 +288,33 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::optional<double> lazy = figureOf(reporter, "Newest_Lazy");
-    const std::optional<double> whole = figureOf(reporter, "Newest_Whole");
     if (lazy)
         std::printf("newest screen shown, lazy: %.1f ms (aim: at most 200 ms) %s\n", *lazy,
                     *lazy <= 200 ? "PASS" : "MISS");
-    if (lazy && whole && *lazy > 0)
-        std::printf("whole log set at once: %.1f ms; whole / lazy = %.0f\n", *whole,
-                    *whole / *lazy);
+    // The earlier way: measured on the shorter logs, and how it grows from the two longest.
+    std::optional<double> small;
+    std::optional<double> large;
+    for (const int size : kWholeSizes) {
+        const std::optional<double> whole =
+            figureOf(reporter, "Newest_Whole/" + std::to_string(size));
+        if (!whole)
+            continue;
+        std::printf("whole log set at once, %d messages (%.1f MB): %.1f ms", size,
+                    logOf(size).bytes / 1e6, *whole);
+        if (lazy && *lazy > 0)
+            std::printf("; / lazy on the 100,000 = %.0f", *whole / *lazy);
+        std::printf("\n");
+        small = large;
+        large = whole;
+    }
+    if (lazy && small && large && *small > 0) {
+        const double exponent =
+            std::log(*large / *small) / std::log(double(kWholeSizes[2]) / kWholeSizes[1]);
+        const double extrapolated = *large * std::pow(double(kMessages) / kWholeSizes[2], exponent);
+        std::printf("whole log set at once grows as messages^%.2f: for %d messages about %.0f s "
+                    "(worked out, not measured); whole / lazy = about %.0f\n",
+                    exponent, kMessages, extrapolated / 1000, extrapolated / *lazy);
+    }
     if (lazyMemory) {
         const double logMb = log.bytes / 1e6;
         const double growthMb = lazyMemory->growthKib * 1024 / 1e6;
@@ -260,6 +329,10 @@ int main(int argc, char** argv) {
                         2 * logMb, growthMb <= 2 * logMb ? "PASS" : "MISS");
         }
     }
+    if (wholeMemory)
+        std::printf("memory with the whole log read in (BackToFirst): %.1f MB more resident, "
+                    "%.1f MB more at its peak\n",
+                    wholeMemory->growthKib * 1024 / 1e6, wholeMemory->peakGrowthKib * 1024 / 1e6);
     benchmark::Shutdown();
     return 0;
 }

@@ -54,6 +54,10 @@ bool isLineEndByte(char c) {
     return c == '\r' || c == '\n';
 }
 
+bool isBlank(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
 } // namespace
 
 ChatLogReader::ChatLogReader(const QString& path)
@@ -96,7 +100,7 @@ bool ChatLogReader::isLineEnd(const char* unit) const {
     }
 }
 
-QString ChatLogReader::decode(const QByteArray& bytes) const {
+QString ChatLogReader::decode(QByteArrayView bytes) const {
     if (!encoding_)
         return FromWindows1252(bytes);
     if (*encoding_ == QStringConverter::Utf8)
@@ -146,11 +150,23 @@ QList<LogBlock> ChatLogReader::blocksBefore(qint64 before, int count) {
     const auto take = [&](qint64 lineStart) {
         if (std::exchange(partLine, false) || lineEnd <= lineStart)
             return;
-        QString html = decode(buffer.sliced(lineStart - bufferStart, lineEnd - lineStart));
-        if (!html.trimmed().isEmpty())
+        QString html =
+            decode(QByteArrayView(buffer).sliced(lineStart - bufferStart, lineEnd - lineStart));
+        if (!isBlank(html))
             blocks.append({lineStart, std::move(html)});
     };
     while (blocks.size() < count) {
+        // Back to the line end before `at`, or to the start of what was read.
+        const char* data = buffer.constData();
+        qint64 i = at - bufferStart;
+        if (unitBytes_ == 1) {
+            while (i > 0 && !isLineEndByte(data[i - 1]))
+                --i;
+        } else {
+            while (i > 0 && !isLineEnd(data + i - unitBytes_))
+                i -= unitBytes_;
+        }
+        at = bufferStart + i;
         if (at == bufferStart) {
             if (bufferStart == start_) {
                 take(start_);
@@ -167,12 +183,10 @@ QList<LogBlock> ChatLogReader::blocksBefore(qint64 before, int count) {
             }
             buffer.prepend(chunk);
             bufferStart = from;
+            continue;
         }
-        const char* unit = buffer.constData() + (at - unitBytes_ - bufferStart);
-        if (isLineEnd(unit)) {
-            take(at);
-            lineEnd = at - unitBytes_;
-        }
+        take(at);
+        lineEnd = at - unitBytes_;
         at -= unitBytes_;
     }
     std::reverse(blocks.begin(), blocks.end());

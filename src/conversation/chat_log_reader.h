@@ -67,7 +67,7 @@ public:
 
 private:
     bool isLineEnd(const char* unit) const;
-    QString decode(const QByteArray& bytes) const;
+    QString decode(QByteArrayView bytes) const;
     void fail(const QString& reason);
 
     QString path_;

@@ -134,9 +134,18 @@ void readHeader(LogBlockText& block, QStringView header) {
 } // namespace
 
 LogBlockText ReadLogBlock(QStringView html, LogPictures pictures) {
+    static const QString ownColor = ColorToHtml(kOwnMessageColor);
     LogBlockText block;
+    // The text is never longer than the HTML: every element and reference gives fewer
+    // characters than it takes (a picture's code fewer than its element). It is written in place.
     QString& text = block.text;
-    text.reserve(html.size());
+    text.resize(html.size());
+    QChar* const begin = text.data();
+    QChar* out = begin;
+    const auto put = [&out](QStringView piece) {
+        for (const QChar c : piece)
+            *out++ = c;
+    };
     const qsizetype n = html.size();
     // No space shows at the start of a line, nor after another space.
     bool dropSpace = true;
@@ -152,25 +161,24 @@ LogBlockText ReadLogBlock(QStringView html, LogPictures pictures) {
             if (!seenContent && !tag.closing &&
                 tag.name.compare(u"font", Qt::CaseInsensitive) == 0) {
                 header = true;
-                block.own =
-                    tag.color.compare(ColorToHtml(kOwnMessageColor), Qt::CaseInsensitive) == 0;
+                block.own = tag.color.compare(ownColor, Qt::CaseInsensitive) == 0;
             }
             seenContent = true;
             if (tag.closing)
                 continue;
             if (tag.name.compare(u"br", Qt::CaseInsensitive) == 0) {
                 if (header && headerEnd < 0)
-                    headerEnd = text.size();
-                text.append(kLineSeparator);
+                    headerEnd = out - begin;
+                *out++ = kLineSeparator;
                 dropSpace = true;
             } else if (tag.name.compare(u"img", Qt::CaseInsensitive) == 0) {
                 if (pictures == LogPictures::ObjectCharacter) {
-                    text.append(kObjectCharacter);
+                    *out++ = kObjectCharacter;
                     dropSpace = false;
                 } else if (const QString code = emoticonCode(tag.src); !code.isEmpty()) {
                     // The code took the space after it with it; it is given back.
-                    text.append(code);
-                    text.append(u' ');
+                    put(code);
+                    *out++ = u' ';
                     dropSpace = true;
                 }
             }
@@ -178,14 +186,14 @@ LogBlockText ReadLogBlock(QStringView html, LogPictures pictures) {
         }
         if (isCollapsible(c)) {
             if (!dropSpace)
-                text.append(u' ');
+                *out++ = u' ';
             dropSpace = true;
             ++i;
             continue;
         }
         if (c == QChar(QChar::ParagraphSeparator)) {
             // A paragraph of its own in the page; between paragraphs, a find sees a line feed.
-            text.append(u'\n');
+            *out++ = u'\n';
             dropSpace = true;
             ++i;
             continue;
@@ -193,16 +201,17 @@ LogBlockText ReadLogBlock(QStringView html, LogPictures pictures) {
         seenContent = true;
         if (c == u'&') {
             if (const CharacterReference ref = ReadCharacterReference(html, i); ref.length > 0) {
-                text.append(ref.units);
+                put(ref.units);
                 dropSpace = false;
                 i += ref.length;
                 continue;
             }
         }
-        text.append(c);
+        *out++ = c;
         dropSpace = false;
         ++i;
     }
+    text.resize(out - begin);
     if (header && headerEnd >= 0) {
         readHeader(block, QStringView(text).first(headerEnd));
         block.messageStart = headerEnd + 1;

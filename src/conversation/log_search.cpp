@@ -19,7 +19,7 @@ namespace quillo {
 namespace {
 
 // Blocks read from a log at a time; the search looks whether it is still wanted between them.
-constexpr int kBlocksPerRead = 256;
+constexpr int kBlocksPerRead = 1024;
 
 // Gathers results and hands them on: the first at once, later ones when kBatchMs have passed.
 template <typename T>
@@ -155,9 +155,13 @@ bool searchLog(const LogFile& log, const TextMatcher& words, const Wanted& wante
         for (auto block = blocks.crbegin(); block != blocks.crend(); ++block) {
             if (!wanted())
                 return false;
+            hits.tick();
             const LogBlockText text = ReadLogBlock(block->html, LogPictures::EmoticonCode);
             if (friendName.isEmpty() && !text.own && !text.name.isEmpty())
                 nameKnown(text.name);
+            // Most messages hold no match: the message is looked through whole first.
+            if (words.findAll(QStringView(text.text).sliced(text.messageStart)).isEmpty())
+                continue;
             for (const QStringView line : MessageLines(text)) {
                 QList<TextRange> marks = words.findAll(line);
                 if (marks.isEmpty())
@@ -172,7 +176,6 @@ bool searchLog(const LogFile& log, const TextMatcher& words, const Wanted& wante
             }
             if (!more)
                 break;
-            hits.tick();
         }
     }
     if (!reader.error().isEmpty() || reader.changed())

@@ -131,13 +131,33 @@ TextMatcher::TextMatcher(QStringView needle)
         foldedIsAscii_ = foldedIsAscii_ && c.unicode() < 0x80;
 }
 
+bool TextMatcher::mayMatch(QStringView haystack) const {
+    // Folded as FoldedText folds, character by character, so the folded text is the same.
+    QString folded;
+    folded.reserve(haystack.size());
+    for (qsizetype i = 0; i < haystack.size();) {
+        qsizetype units = 0;
+        const char32_t c = codePointAt(haystack, i, &units);
+        if (c < 0x80) {
+            folded.append(foldAscii(char16_t(c)));
+        } else {
+            auto known = foldedCharacters_.constFind(c);
+            if (known == foldedCharacters_.cend())
+                known = foldedCharacters_.insert(c, foldCharacter(c));
+            folded.append(*known);
+        }
+        i += units;
+    }
+    return folded.contains(folded_);
+}
+
 QList<TextRange> TextMatcher::findAll(QStringView haystack) const {
     QList<TextRange> found;
     if (folded_.isEmpty())
         return found;
     for (const QChar c : haystack) {
         if (c.unicode() >= 0x80)
-            return FoldedText(haystack).findAll(needle_);
+            return mayMatch(haystack) ? FoldedText(haystack).findAll(needle_) : found;
     }
     // ASCII folds to ASCII, one unit for one: a needle that folds to more can match nothing,
     // and an ASCII one matches where it does regardless of case, at the same places.

@@ -17,6 +17,7 @@
 //
 // Pure functions and a value type; any thread.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -68,7 +69,11 @@ QList<TextRange> FindAll(QStringView haystack, QStringView needle);
 
 // A needle folded once, to be looked for in many texts (every line of every chat log): the
 // matches FindAll gives, found without folding a text of plain ASCII, the usual line, since
-// folding such a text only puts its capitals in lower case.
+// folding such a text only puts its capitals in lower case. Another text is first folded without
+// keeping the way back, each character beyond ASCII folded once for all texts; only a text that
+// holds the needle then is folded for its ranges.
+//
+// One thread at a time (it keeps the characters it folded).
 class TextMatcher {
 public:
     explicit TextMatcher(QStringView needle);
@@ -78,9 +83,13 @@ public:
     QList<TextRange> findAll(QStringView haystack) const;
 
 private:
+    // Whether haystack, folded, holds the needle.
+    bool mayMatch(QStringView haystack) const;
+
     QString needle_;
     QString folded_;
     bool foldedIsAscii_ = true;
+    mutable QHash<char32_t, QString> foldedCharacters_;
 };
 
 } // namespace quillo

@@ -15,21 +15,24 @@ namespace quillo {
 
 namespace {
 
-// On the first paragraph of each block: where the block starts in the log, and whether it
-// starts with the program's header line. (The unread mark of a chat tab takes UserProperty + 1.)
-constexpr int kOffsetProperty = QTextFormat::UserProperty + 2;
-constexpr int kHeaderProperty = QTextFormat::UserProperty + 3;
+// Kept with the first paragraph of each block: where the block starts in the log, and whether it
+// starts with the program's header line. Not in the paragraph's format: a format of its own for
+// every paragraph makes each insertion look through all formats before it.
+class BlockOrigin final : public QTextBlockUserData {
+public:
+    BlockOrigin(qint64 at, bool withHeader)
+        : offset(at)
+        , header(withHeader) {}
+    const qint64 offset;
+    const bool header;
+};
+
+const BlockOrigin* originOf(const QTextBlock& paragraph) {
+    return static_cast<const BlockOrigin*>(paragraph.userData());
+}
 
 // At the start, at least this much is read in even while the view has no height of its own yet.
 constexpr int kLeastStartHeight = 400;
-
-bool startsBlock(const QTextBlock& paragraph) {
-    return paragraph.blockFormat().hasProperty(kOffsetProperty);
-}
-
-qint64 offsetOf(const QTextBlock& paragraph) {
-    return paragraph.blockFormat().property(kOffsetProperty).toLongLong();
-}
 
 } // namespace
 
@@ -87,18 +90,23 @@ void LogViewLoader::loadBackTo(qint64 offset) {
     if (top_ <= offset || !hasOlder())
         return;
     // All of them in one go: one insertion, one layout.
-    QList<LogBlock> blocks;
+    QList<QList<LogBlock>> reads; // the nearest first
     qint64 from = top_;
+    qsizetype count = 0;
     while (from > offset) {
         QList<LogBlock> more = reader_.blocksBefore(from, kBlocksPerRead * 8);
         if (more.isEmpty())
             break;
         from = more.constFirst().offset;
-        more.append(blocks);
-        blocks = std::move(more);
+        count += more.size();
+        reads.append(std::move(more));
     }
-    if (blocks.isEmpty())
+    if (reads.isEmpty())
         return;
+    QList<LogBlock> blocks;
+    blocks.reserve(count);
+    for (auto read = reads.crbegin(); read != reads.crend(); ++read)
+        blocks.append(*read);
     insertAtTop(blocks);
     emit olderLoaded();
 }
@@ -107,9 +115,10 @@ QTextBlock LogViewLoader::paragraphOf(qint64 offset) const {
     QTextBlock found;
     for (QTextBlock paragraph = view_->document()->begin(); paragraph.isValid();
          paragraph = paragraph.next()) {
-        if (!startsBlock(paragraph))
+        const BlockOrigin* origin = originOf(paragraph);
+        if (!origin)
             continue;
-        if (offsetOf(paragraph) > offset)
+        if (origin->offset > offset)
             break;
         found = paragraph;
     }
@@ -117,7 +126,8 @@ QTextBlock LogViewLoader::paragraphOf(qint64 offset) const {
 }
 
 int LogViewLoader::messagePosition(const QTextBlock& paragraph) {
-    if (!paragraph.blockFormat().property(kHeaderProperty).toBool())
+    const BlockOrigin* origin = originOf(paragraph);
+    if (!origin || !origin->header)
         return paragraph.position();
     const qsizetype lineEnd = paragraph.text().indexOf(QChar(QChar::LineSeparator));
     return paragraph.position() + (lineEnd < 0 ? 0 : int(lineEnd) + 1);
@@ -136,9 +146,12 @@ void LogViewLoader::insertAtTop(const QList<LogBlock>& blocks) {
     cursor.beginEditBlock();
     if (!wasEmpty) {
         // An empty paragraph before the text there; the blocks go into it and after it. The
-        // paragraph that was first keeps its own format.
+        // paragraph that was first keeps its own format and origin.
         const QTextBlock first = document->firstBlock();
+        const BlockOrigin* origin = originOf(first);
         cursor.insertBlock(first.blockFormat(), first.charFormat());
+        if (origin)
+            cursor.block().setUserData(new BlockOrigin(origin->offset, origin->header));
         cursor.setPosition(0);
     }
     bool firstParagraph = true;
@@ -152,17 +165,14 @@ void LogViewLoader::insertAtTop(const QList<LogBlock>& blocks) {
         bool blockStart = true;
         for (QTextBlock paragraph = staging.begin(); paragraph.isValid();
              paragraph = paragraph.next()) {
-            QTextBlockFormat format = paragraph.blockFormat();
-            if (blockStart) {
-                format.setProperty(kOffsetProperty, block.offset);
-                format.setProperty(kHeaderProperty, header);
-            }
             if (firstParagraph) {
-                cursor.setBlockFormat(format);
+                cursor.setBlockFormat(paragraph.blockFormat());
                 cursor.setBlockCharFormat(paragraph.charFormat());
             } else {
-                cursor.insertBlock(format, paragraph.charFormat());
+                cursor.insertBlock(paragraph.blockFormat(), paragraph.charFormat());
             }
+            cursor.block().setUserData(blockStart ? new BlockOrigin(block.offset, header)
+                                                  : nullptr);
             firstParagraph = false;
             blockStart = false;
             for (auto piece = paragraph.begin(); !piece.atEnd(); ++piece) {
@@ -171,6 +181,10 @@ void LogViewLoader::insertAtTop(const QList<LogBlock>& blocks) {
                 cursor.insertText(piece.fragment().text(), pieceFormat);
             }
         }
+        // The block's closing line break ends its paragraph here, where it ended a line of the
+        // one long paragraph before: no empty line between two messages.
+        if (document->characterAt(cursor.position() - 1) == QChar(QChar::LineSeparator))
+            cursor.deletePreviousChar();
     }
     cursor.endEditBlock();
     top_ = blocks.constFirst().offset;

@@ -484,6 +484,9 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
         return friendLine(kZoe, QStringLiteral("Zo\\u00eb"), text);
     };
     const QString unsaved = home_.path() + QStringLiteral("/no/such/folder/saved.htm");
+    // A slice that used its whole share (a slow machine) leaves what comes in the same turn of
+    // the event loop to the next one; the cases do not run the loop between them.
+    const auto takeInQueued = [] { QCoreApplication::processEvents(); };
     const struct {
         const char* what;
         LanguageKey key;
@@ -502,6 +505,7 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
          {logPath},
          [&] {
              window_.showMessages({{line(QStringLiteral("two")), {QStringLiteral("Zoë"), true}}});
+             takeInQueued();
              return window_.statusText();
          }},
         {"a message cut in the view",
@@ -517,6 +521,7 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
          {},
          [&] {
              window_.showMessagesMayBeMissing(kZoe);
+             takeInQueued();
              return shown(tab);
          }},
         {"a conversation that cannot be saved",

@@ -91,7 +91,7 @@ protected:
     int blockAt(qsizetype position) const {
         const QString text = document()->findBlock(int(position)).text();
         for (int i = 0; i < blocks_.size(); ++i) {
-            if (ReadLogBlock(blocks_[i].html).text == text)
+            if (ReadLogBlock(blocks_[i].html).text == text + QChar(QChar::LineSeparator))
                 return i;
         }
         return -1;
@@ -126,12 +126,15 @@ TEST_F(LogViewerLazyTest, OpensAtTheNewestAndReadsTheOlderInOrderUntilTheFirst) 
         ASSERT_TRUE(WaitUntil([&] { return loader->top() < top; }));
         EXPECT_NEAR(shownAt(top), before, 1.0) << "what the reader sees stays where it is";
     }
-    // Every block once, in the log's order, each a paragraph showing what the log says.
+    // Every block once, in the log's order, each a paragraph showing what the log says (its
+    // closing line break ends the paragraph, as it ended a line before).
     ASSERT_EQ(document()->blockCount(), kBlocks);
     int i = 0;
     for (QTextBlock paragraph = document()->begin(); paragraph.isValid();
          paragraph = paragraph.next(), ++i)
-        ASSERT_EQ(paragraph.text(), ReadLogBlock(blocks_[i].html).text) << i;
+        ASSERT_EQ(paragraph.text() + QChar(QChar::LineSeparator),
+                  ReadLogBlock(blocks_[i].html).text)
+            << i;
     EXPECT_EQ(loader->top(), blocks_.constFirst().offset);
 }
 
