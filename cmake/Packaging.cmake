@@ -43,7 +43,8 @@ online and offline friends, opens a chat window with a tab per friend, and
 keeps every conversation as a log in your own data folder, readable in a log
 viewer. It waits in the tray and tells you when friends come online or write.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The keyring library QtKeychain loads at run time, which dpkg-shlibdeps cannot see.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0")
+# The keyring library QtKeychain loads at run time, which dpkg-shlibdeps cannot see, and a
+# dictionary for the spell checker, which reads whichever the user's language has.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0, hunspell-en-us | hunspell-dictionary")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

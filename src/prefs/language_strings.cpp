@@ -256,6 +256,13 @@ QString DefaultLanguageText(LanguageKey key) {
         return u"There are no chat logs to search yet."_s;
     case LanguageKey::msgSearchLogsUnreadable:
         return u"%d chat logs could not be read. %s"_s;
+    // Spell checking in the chat input's context menu.
+    case LanguageKey::msgSpellAdd:
+        return u"Add to dictionary"_s;
+    case LanguageKey::msgSpellNone:
+        return u"No suggestions"_s;
+    case LanguageKey::msgSpellNotKept:
+        return u"Could not keep the added word in %s: %s"_s;
     }
     return {};
 }

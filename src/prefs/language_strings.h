@@ -110,7 +110,10 @@ namespace quillo {
     X(msgSearchLogsFound)                                                                          \
     X(msgSearchLogsCut)                                                                            \
     X(msgSearchLogsNoLogs)                                                                         \
-    X(msgSearchLogsUnreadable)
+    X(msgSearchLogsUnreadable)                                                                     \
+    X(msgSpellAdd)                                                                                 \
+    X(msgSpellNone)                                                                                \
+    X(msgSpellNotKept)
 
 enum class LanguageKey : int {
 #define QUILLO_LANGUAGE_KEY_ENUMERATOR(name) name,
@@ -120,7 +123,7 @@ enum class LanguageKey : int {
 
 // The keys every language file has always carried, pnClearHistory the last of them.
 inline constexpr int kOriginalLanguageKeyCount = 55;
-inline constexpr int kLanguageKeyCount = 95;
+inline constexpr int kLanguageKeyCount = 98;
 #define QUILLO_LANGUAGE_KEY_COUNT_ONE(name) +1
 static_assert(0 QUILLO_LANGUAGE_KEYS(QUILLO_LANGUAGE_KEY_COUNT_ONE) == kLanguageKeyCount);
 #undef QUILLO_LANGUAGE_KEY_COUNT_ONE

@@ -114,6 +114,32 @@ wait_for 100 notice || fail "no notice for the friend who came online"
 sleep 0.3
 shot 4b-presence-notice
 
+step "her line waits unread in a tab of its own; a link; finding; a misspelt word"
+# The friend who came online has a tab now, behind Zoë's: its line is unread, and the title
+# counts it.
+unread_title() { xdotool getwindowname "$chat" | grep -q '^(1) Quillo for Facebook - Zo'; }
+wait_for 50 unread_title || fail "the title does not count the unread line: $(xdotool getwindowname "$chat")"
+xdotool windowactivate --sync "$chat" 2>/dev/null || xdotool windowfocus --sync "$chat"
+curl -s -X POST -H 'Content-Type: application/json' "$address/__control/act" \
+    -d '{"as":"100000100000331","send":{"to":"100000418294721","text":"The Café menu: https://example.org/menu?day=1"}}' \
+    >/dev/null
+sleep 1.5
+unread_title || fail "the line in the shown tab of the active window counted as unread"
+shot 4c-unread-tab-and-link
+# Ctrl+F finds regardless of case and accents: "cafe" finds "Café".
+xdotool key --clearmodifiers ctrl+f
+sleep 0.3
+xdotool type --delay 30 'cafe'
+sleep 0.5
+shot 4d-find
+xdotool key Escape
+sleep 0.3
+# A misspelt word in the input is underlined while typed; it is not sent.
+xdotool type --delay 20 'See you tomorow'
+sleep 0.5
+shot 4e-spelling
+xdotool key --clearmodifiers ctrl+a BackSpace
+
 step "Sign out from the tray's menu"
 # The tray icon is the program's one small window, docked in the tray host: its middle.
 tray_icon() {

@@ -40,9 +40,12 @@
 #include "platform/autorun.h"
 #include "platform/folders.h"
 #include "platform/notifications/desktop_notifier.h"
+#include "platform/spelling/spell_checker.h"
+#include "platform/spelling_dictionaries.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/plain_text.h"
 #include "prefs/language_detect.h"
+#include "prefs/spelling_language.h"
 #include "prefs/ui/language_captions.h"
 #include "prefs/ui/option_dialog.h"
 #include "promo/banners.h"
@@ -241,6 +244,13 @@ void Messenger::createChatWindow() {
     chatSession_ = std::make_unique<EngineChatSession>(engine_);
     chatWindow_ = std::make_unique<ChatWindow>(*chatSession_, strings_, settings_, folderUrl);
     ApplyLanguageCaptions(languageFile_, chatWindow_.get());
+    const SpellingDictionaryFiles dictionary =
+        FindSpellingDictionary(SpellingLocaleFor(settings_.CurrentLang.get(), QLocale::system()),
+                               SpellingDictionaryFolders());
+    if (!dictionary.isNull()) {
+        spellChecker_ = std::make_unique<SpellChecker>(dictionary, PersonalDictionaryPath());
+        chatWindow_->setSpellChecker(spellChecker_.get());
+    }
     applyChatWindowSizeRule();
     centreOnScreen(chatWindow_.get());
     logViewer_ = std::make_unique<ChatLogViewer>(strings_, folderUrl);

@@ -42,6 +42,7 @@ class SearchLogsWindow;
 class SessionDispatcher;
 class SettingsStore;
 class SplashScreen;
+class SpellChecker;
 class TrayIcon;
 
 class Messenger final : public QObject {
@@ -122,6 +123,8 @@ private:
     QSize placedFrame_;                    // and the frame size it went by
     NoticeRouter* noticeRouter_ = nullptr; // a child, made with the main window
     std::unique_ptr<EngineChatSession> chatSession_;
+    // The chat inputs' spelling; none when no dictionary fits the language.
+    std::unique_ptr<SpellChecker> spellChecker_;
     std::unique_ptr<ChatWindow> chatWindow_;
     std::unique_ptr<ChatLogViewer> logViewer_;
     std::unique_ptr<SearchLogsWindow> searchLogs_;

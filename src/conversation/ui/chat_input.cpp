@@ -1,8 +1,13 @@
 #include "conversation/ui/chat_input.h"
 
 #include "conversation/ui/length_limit.h"
+#include "conversation/ui/spell_highlighter.h"
+#include "platform/spelling/spell_checker.h"
+#include "prefs/language_strings.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,6 +29,65 @@ ChatInput::ChatInput(QWidget* parent)
 
 int ChatInput::length() const {
     return TextLength(this);
+}
+
+void ChatInput::setSpellChecker(SpellChecker* checker, const LanguageStrings& strings) {
+    delete highlighter_;
+    highlighter_ = nullptr;
+    spellChecker_ = checker;
+    strings_ = &strings;
+    if (checker)
+        highlighter_ = new SpellHighlighter(checker, document());
+}
+
+QMenu* ChatInput::createContextMenu(const QPoint& position) {
+    QMenu* menu = createStandardContextMenu(position);
+    addSpellingCommands(menu, position);
+    return menu;
+}
+
+void ChatInput::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void ChatInput::addSpellingCommands(QMenu* menu, const QPoint& position) {
+    if (!highlighter_ || !spellChecker_ || !strings_)
+        return;
+    int start = 0;
+    int length = 0;
+    if (!highlighter_->misspeltAt(cursorForPosition(position).position(), &start, &length))
+        return;
+    QTextCursor word(document());
+    word.setPosition(start);
+    word.setPosition(start + length, QTextCursor::KeepAnchor);
+    const QString misspelt = word.selectedText();
+    QAction* const first = menu->actions().value(0);
+    const QStringList suggestions = spellChecker_->suggestions(misspelt);
+    for (const QString& suggestion : suggestions) {
+        // A suggestion is a word, never a menu's mnemonic.
+        auto* action = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
+        action->setEnabled(!isReadOnly());
+        connect(action, &QAction::triggered, this, [this, word, misspelt, suggestion]() mutable {
+            // Only while the word is still there as it was (the cursor follows the text).
+            if (word.selectedText() == misspelt && !isReadOnly())
+                word.insertText(suggestion);
+        });
+        menu->insertAction(first, action);
+    }
+    if (suggestions.isEmpty()) {
+        auto* none = new QAction(strings_->text(LanguageKey::msgSpellNone), menu);
+        none->setEnabled(false);
+        menu->insertAction(first, none);
+    }
+    auto* add = new QAction(strings_->text(LanguageKey::msgSpellAdd), menu);
+    connect(add, &QAction::triggered, this, [checker = spellChecker_, misspelt] {
+        if (checker)
+            checker->addWord(misspelt);
+    });
+    menu->insertAction(first, add);
+    menu->insertSeparator(first);
 }
 
 void ChatInput::keyPressEvent(QKeyEvent* event) {

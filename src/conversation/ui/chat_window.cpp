@@ -34,6 +34,7 @@
 #include "conversation/ui/link_label.h"
 #include "conversation/ui/tab_images.h"
 #include "conversation/ui/unread_tab_bar.h"
+#include "platform/spelling/spell_checker.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/plain_text.h"
 #include "prefs/language_strings.h"
@@ -276,6 +277,20 @@ void ChatWindow::setTabImage(ChatTab* tab, TabImage image) {
                        QIcon(DrawTabImage(image, pages_->devicePixelRatioF())));
 }
 
+void ChatWindow::setSpellChecker(SpellChecker* checker) {
+    if (spellChecker_)
+        disconnect(spellChecker_, nullptr, this, nullptr);
+    spellChecker_ = checker;
+    for (ChatTab* tab : tabs())
+        tab->input()->setSpellChecker(checker, strings_);
+    if (checker) {
+        connect(checker, &SpellChecker::wordsNotKept, this,
+                [this](const QString& path, const QString& reason) {
+                    setStatus(strings_.format(LanguageKey::msgSpellNotKept, {path, reason}));
+                });
+    }
+}
+
 ChatTab* ChatWindow::OpenConversationTab(ContactId id, const QString& statusText) {
     if (ChatTab* existing = tabOf(id))
         return existing;
@@ -287,6 +302,8 @@ ChatTab* ChatWindow::OpenConversationTab(ContactId id, const QString& statusText
     const bool online = statusText.contains(strings_.text(LanguageKey::msgOnlinenotify));
     tab->setImage(online ? TabImage::Online : TabImage::Offline);
     pages_->setTabIcon(index, QIcon(DrawTabImage(tab->image(), pages_->devicePixelRatioF())));
+    if (spellChecker_)
+        tab->input()->setSpellChecker(spellChecker_, strings_);
     connectTab(tab);
     loadPicture(tab);
     return tab;

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <deque>
@@ -40,6 +41,7 @@ class UnreadTabBar;
 struct ChatLogWrite;
 class LanguageStrings;
 struct Settings;
+class SpellChecker;
 enum class TabImage;
 
 // What the contact tree says of a conversation's friend when a line arrives.
@@ -73,6 +75,9 @@ public:
     ~ChatWindow() override;
 
     void setDialogs(ChatWindowDialogs dialogs) { dialogs_ = std::move(dialogs); }
+
+    // Checks the spelling of every tab's input, now and later, with checker (it may go first).
+    void setSpellChecker(SpellChecker* checker);
 
     // The tab of id, unchanged, or a new one at the end of the row (not made active).
     ChatTab* OpenConversationTab(ContactId id, const QString& statusText);
@@ -188,6 +193,7 @@ private:
     ChatSession& session_;
     const LanguageStrings& strings_;
     const Settings& settings_;
+    QPointer<SpellChecker> spellChecker_;
     QString emoticonFolderUrl_;
     QIcon emoticonButtonIcon_;
     ChatWindowDialogs dialogs_;
