@@ -1,8 +1,8 @@
 // The contact tree with 5,000 friends, on a shown window of the offscreen platform.
 //
-//  - BuddyTree/Build: BuildBuddyTree from the full list, nobody online, until its last slice
+//  - BuddyTree/Build: buildBuddyTree from the full list, nobody online, until its last slice
 //    of nodes is in the tree.
-//  - BuddyTree/Reconcile/Indexed: UpdateBuddyTree with a snapshot of all 5,000 ids in another
+//  - BuddyTree/Reconcile/Indexed: updateBuddyTree with a snapshot of all 5,000 ids in another
 //    order, so that every friend moves to the Online group: the tree's index by id.
 //  - BuddyTree/Reconcile/LinearSearch: the same snapshot on the same kind of tree, done the
 //    straightforward way: for each Online node a scan of the snapshot, for each id a walk over
@@ -67,7 +67,7 @@ std::unique_ptr<BuddyTree> shownTree() {
 
 QTreeWidgetItem* findLinear(QTreeWidgetItem* group, const QString& idText) {
     for (int i = 0; i < group->childCount(); ++i) {
-        if (QString::number(BuddyTree::BuddyIdOf(group->child(i)).value()) == idText)
+        if (QString::number(BuddyTree::buddyIdOf(group->child(i)).value()) == idText)
             return group->child(i);
     }
     return nullptr;
@@ -90,7 +90,7 @@ void reconcileLinear(BuddyTree& tree, const QList<ContactId>& snapshot) {
     QTreeWidgetItem* offline = tree.topLevelItem(1);
     for (int i = 0; i < online->childCount();) {
         QTreeWidgetItem* node = online->child(i);
-        if (list.contains(BuddyTree::BuddyIdOf(node).toText()))
+        if (list.contains(BuddyTree::buddyIdOf(node).toText()))
             ++i;
         else
             moveLinear(node, offline, 1);
@@ -104,9 +104,9 @@ void reconcileLinear(BuddyTree& tree, const QList<ContactId>& snapshot) {
     tree.setUpdatesEnabled(true);
 }
 
-// BuildBuddyTree and the turns of the event loop that make a long list's nodes.
+// buildBuddyTree and the turns of the event loop that make a long list's nodes.
 void buildWhole(BuddyTree& tree, const QList<quillo::BuddyEntry>& contacts) {
-    tree.BuildBuddyTree(contacts);
+    tree.buildBuddyTree(contacts);
     while (tree.isBuilding())
         QCoreApplication::processEvents();
 }
@@ -137,7 +137,7 @@ void reconcileEveryIteration(benchmark::State& state, Reconcile reconcile) {
 
 void Indexed(benchmark::State& state) {
     reconcileEveryIteration(state, [](BuddyTree& tree, const QList<ContactId>& snapshot) {
-        tree.UpdateBuddyTree(snapshot);
+        tree.updateBuddyTree(snapshot);
     });
 }
 BENCHMARK(Indexed)->Name("BuddyTree/Reconcile/Indexed")->Unit(benchmark::kMillisecond);
@@ -153,7 +153,7 @@ BENCHMARK(LinearSearch)
 QStringList members(const QTreeWidgetItem* group) {
     QStringList lines;
     for (int i = 0; i < group->childCount(); ++i)
-        lines.append(BuddyTree::BuddyIdOf(group->child(i)).toText() + u':' +
+        lines.append(BuddyTree::buddyIdOf(group->child(i)).toText() + u':' +
                      group->child(i)->text(0));
     return lines;
 }
@@ -164,7 +164,7 @@ bool sameResult() {
     const std::unique_ptr<BuddyTree> slow = shownTree();
     buildWhole(*fast, a.contacts);
     buildWhole(*slow, a.contacts);
-    fast->UpdateBuddyTree(a.snapshot);
+    fast->updateBuddyTree(a.snapshot);
     reconcileLinear(*slow, a.snapshot);
     const QStringList online = members(fast->onlineGroup());
     return online.size() == kFriends && online == members(slow->topLevelItem(0)) &&

@@ -41,6 +41,7 @@
 #include "offscreen_program.h"
 #include "platform/memory_settings_store.h"
 #include "prefs/settings.h"
+#include "support/main_window_parts.h"
 
 using namespace quillo;
 
@@ -187,9 +188,9 @@ BurstFigures measureBurst(int count, int keptByService) {
         figures.problem = QStringLiteral("the login page did not show");
         return figures;
     }
-    main->txtEmail->setText(kEmail);
-    main->txtPassword->setText(kPassword);
-    main->btnSignin->click();
+    test::EmailField(main)->setText(kEmail);
+    test::PasswordField(main)->setText(kPassword);
+    test::SignInButton(main)->click();
     if (!runUntil(
             [&] {
                 return main->contactPageShown() && !messenger.engine().state().HistoryLoading &&

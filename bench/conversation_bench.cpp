@@ -62,6 +62,7 @@
 #include "prefs/settings.h"
 #include "ratio_reporter.h"
 #include "session/session_event.h"
+#include "support/main_window_parts.h"
 
 using namespace quillo;
 using Clock = std::chrono::steady_clock;
@@ -346,9 +347,9 @@ ArrivalFigures measureArrivals() {
                          if (name == SessionEventName::SignedIn)
                              signedIn = true;
                      });
-    mainWindow()->txtEmail->setText(kEmail);
-    mainWindow()->txtPassword->setText(kPassword);
-    mainWindow()->btnSignin->click();
+    test::EmailField(mainWindow())->setText(kEmail);
+    test::PasswordField(mainWindow())->setText(kPassword);
+    test::SignInButton(mainWindow())->click();
     const bool held = runUntil(
         [&] {
             return signedIn && mainWindow()->contactPageShown() &&

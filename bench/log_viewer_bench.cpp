@@ -1,6 +1,6 @@
 // The log viewer on a log of 100,000 messages (about 20 MB), on the offscreen platform.
 //
-//  - Newest/Lazy: from ShowChatLog to the viewer drawn with its newest screen: the log read from
+//  - Newest/Lazy: from showChatLog to the viewer drawn with its newest screen: the log read from
 //    its end, a few screens of blocks put into the view, the view at the bottom, the window
 //    painted (grab). The aim is at most 200 ms.
 //  - Newest/Whole: the viewer's earlier way, measured the same: the whole log read, wrapped into
@@ -153,7 +153,7 @@ void Newest_Lazy(benchmark::State& state) {
         const bool peak = resetPeak();
         state.ResumeTiming();
 
-        viewer->ShowChatLog(log.path, QStringLiteral("Zoë"));
+        viewer->showChatLog(log.path, QStringLiteral("Zoë"));
         viewer->grab();
 
         state.PauseTiming();
@@ -216,7 +216,7 @@ void BackToFirst(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto viewer = std::make_unique<ChatLogViewer>(strings, log.folderUrl);
-        viewer->ShowChatLog(log.path, QStringLiteral("Zoë"));
+        viewer->showChatLog(log.path, QStringLiteral("Zoë"));
         settle();
         const long before = statusKib("VmRSS:");
         const bool peak = resetPeak();
@@ -246,7 +246,7 @@ void FindWhole(benchmark::State& state) {
     const Log& log = theLog();
     LanguageStrings strings;
     ChatLogViewer viewer(strings, log.folderUrl);
-    viewer.ShowChatLog(log.path, QStringLiteral("Zoë"));
+    viewer.showChatLog(log.path, QStringLiteral("Zoë"));
     FindBar* find = viewer.findBar();
     find->open();
     int total = 0;

@@ -42,7 +42,7 @@ public:
     using SessionEventSink::postEvent;
     void postTypingNotice(ContactId, bool) override {}
     void postBuddyList(int, BuddyList) override {}
-    void sendMessage(std::unique_ptr<TMSg> record) override {
+    void sendMessage(std::unique_ptr<MessageRecord> record) override {
         {
             std::lock_guard lock(mutex_);
             arrivals_.push_back(Clock::now());
@@ -87,7 +87,7 @@ public:
     PollingSession() {
         signedIn_ = test::SignInAs(state_, http_, QStringLiteral("alice@quillo.test"),
                                    QStringLiteral("alice"));
-        state_.MainWindow = &sink_;
+        state_.EventSink = &sink_;
         state_.PollRunning = true;
         poll_ = std::thread([this] { PollThread(state_, http_); });
     }

@@ -50,6 +50,7 @@
 #include "platform/memory_settings_store.h"
 #include "prefs/settings.h"
 #include "session/session_event.h"
+#include "support/main_window_parts.h"
 
 using namespace quillo;
 
@@ -265,8 +266,8 @@ public:
         if (!loginPageShown())
             return std::nullopt;
         MainWindow* w = mainWindow();
-        w->txtEmail->setText(kEmail);
-        w->txtPassword->setText(kPassword);
+        test::EmailField(w)->setText(kEmail);
+        test::PasswordField(w)->setText(kPassword);
 
         std::optional<qint64> signedInNs;
         std::optional<qint64> builtNs;
@@ -295,7 +296,7 @@ public:
             return tree() && widget == tree()->viewport() && contactListShown();
         });
         const qint64 clickNs = now();
-        w->btnSignin->click();
+        test::SignInButton(w)->click();
         const qint64 clickedNs = now();
         runUntil([&] { return failed || painted.paintedNs().has_value(); }, timeoutMs);
         if (!painted.paintedNs() || !builtNs || !signedInNs)
@@ -416,12 +417,12 @@ BENCHMARK(ResidentMemory)
 QList<ContactId> snapshotMoving(BuddyTree& tree, int moving) {
     QList<ContactId> online;
     for (int i = 0; i < tree.onlineGroup()->childCount(); ++i)
-        online.append(BuddyTree::BuddyIdOf(tree.onlineGroup()->child(i)));
+        online.append(BuddyTree::buddyIdOf(tree.onlineGroup()->child(i)));
     const int offline = tree.offlineGroup()->childCount();
     for (int i = 0; i < moving && i < offline; ++i) {
         // Spread over the group, so that nodes leave from everywhere in it.
         const int at = static_cast<int>(static_cast<qint64>(i) * offline / moving);
-        online.append(BuddyTree::BuddyIdOf(tree.offlineGroup()->child(at)));
+        online.append(BuddyTree::buddyIdOf(tree.offlineGroup()->child(at)));
     }
     std::shuffle(online.begin(), online.end(), std::mt19937(2009));
     return online;

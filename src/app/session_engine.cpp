@@ -4,6 +4,7 @@
 
 #include "chat/history.h"
 #include "chat/poll_thread.h"
+#include "contacts/buddy_list.h"
 #include "conversation/received_text.h"
 #include "conversation/text_codecs.h"
 #include "session/answer_limits.h"
@@ -363,14 +364,14 @@ void SessionEngine::startPoll() {
     runSessionWorker([this] { PollThread(state_, http_); });
 }
 
-void SessionEngine::handleMessages(std::vector<std::unique_ptr<TMSg>> records) {
+void SessionEngine::handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) {
     // A line read as the session ended has no window to go to; while the user signs out the
     // session still shows what arrives.
     if (phase_ != Phase::Live && phase_ != Phase::SigningOut)
         return;
     QList<ChatMessage> messages;
     messages.reserve(qsizetype(records.size()));
-    for (const std::unique_ptr<TMSg>& record : records) {
+    for (const std::unique_ptr<MessageRecord>& record : records) {
         if (std::optional<ChatMessage> message = messageOf(*record))
             messages.append(std::move(*message));
     }
@@ -378,7 +379,7 @@ void SessionEngine::handleMessages(std::vector<std::unique_ptr<TMSg>> records) {
         emit messagesArrived(messages);
 }
 
-std::optional<ChatMessage> SessionEngine::messageOf(const TMSg& record) {
+std::optional<ChatMessage> SessionEngine::messageOf(const MessageRecord& record) {
     ChatMessage message;
     message.from = ContactId::fromText(record.FromId);
     message.own = record.FromId == state_.UserId.get();
@@ -527,6 +528,53 @@ void SessionEngine::postChattingStatus(int tabCount) {
     const StatusPosts posts = ChattingStatusPosts(*promoContext_, tabCount);
     if (posts.status)
         runWorker([this, posts] { MakeStatusPosts(http_, state_, strings_, posts); });
+}
+
+ContactId SessionEngine::ownId() const {
+    return ContactId::fromText(state_.UserId.get());
+}
+
+QString SessionEngine::ownEscapedName() const {
+    return state_.FullName.get();
+}
+
+QString SessionEngine::ownName() const {
+    return DecodeUnicodeEscapes(state_.FullName.get());
+}
+
+QString SessionEngine::ownFirstName() const {
+    return DecodeUnicodeEscapes(state_.FirstName.get());
+}
+
+QString SessionEngine::friendPictureUrl(ContactId id) const {
+    return FriendPictureUrl(id.toText(), state_.FriendPictures.get());
+}
+
+QString SessionEngine::friendNameFromLastList(ContactId id) const {
+    return NameFromBuddyTail(id.toText(), state_.BuddyTail.get());
+}
+
+QString SessionEngine::siteUrl(const QString& path) const {
+    return http_.endpoints().rootUrl() + path;
+}
+
+QString SessionEngine::makerUrl(const QString& path) const {
+    return QStringLiteral("http://") + http_.endpoints().makerWebHost + path;
+}
+
+void SessionEngine::setCredentials(const QString& email, const QString& password) {
+    state_.Email.set(email);
+    state_.Password.set(password);
+}
+
+void SessionEngine::loadSettings(SettingsStore& store, Settings& settings, PasswordVault* vault,
+                                 PasswordKeeping* keeping) {
+    LoadSettings(store, settings, demographic_, state_, vault, keeping);
+}
+
+StoreStatus SessionEngine::saveSettings(SettingsStore& store, const Settings& settings,
+                                        PasswordVault* vault, PasswordKeeping* keeping) {
+    return SaveSettings(store, settings, demographic_, state_, vault, keeping);
 }
 
 } // namespace quillo

@@ -41,6 +41,7 @@
 
 namespace quillo {
 
+class PasswordVault;
 class SettingsStore;
 
 // The questions a sign-in may ask the user. Each gets the question's text and returns true for
@@ -65,7 +66,7 @@ public:
     SessionEngine(Endpoints endpoints, const LanguageStrings& strings, QObject* parent = nullptr);
     ~SessionEngine() override;
 
-    // Settings of the run (before the first sign-in).
+    // Settings that hold from the next sign-in on.
     void setReplayHistory(bool replay) { replayHistory_ = replay; }
     void setBuddyTiming(BuddyThreadTiming timing) { buddyTiming_ = timing; }
     void setAutoUpdate(bool check) { autoUpdate_ = check; }
@@ -73,11 +74,49 @@ public:
     // call no status is posted and no consent is asked.
     void enablePromotion(SettingsStore& store, Settings& settings);
 
+    // The engine's own records, for its tests to look into; front ends use the calls below.
     const SessionState& state() const { return state_; }
     SessionState& state() { return state_; }
     HttpLayer& http() { return http_; }
-    TDemographic& demographic() { return demographic_; }
+    Demographics& demographic() { return demographic_; }
     bool signedIn() const { return phase_ == Phase::Live; }
+
+    // The signed-in account (empty before the first sign-in): its id, its name as the service
+    // wrote it (the chat log keeps it so), and its names decoded for showing.
+    ContactId ownId() const;
+    QString ownEscapedName() const;
+    QString ownName() const;
+    QString ownFirstName() const;
+    // Whether the service's history is being replayed, and whether the session is ending (or
+    // over), when nothing new is sent.
+    bool historyLoading() const { return state_.HistoryLoading; }
+    bool sessionEnding() const { return state_.Stopping || !signedIn(); }
+    // A friend's picture address from the last friend list; empty when it gave none.
+    QString friendPictureUrl(ContactId id) const;
+    // A friend's name from the last buddy list's user information, for a friend a presence
+    // snapshot names by id only; empty when it does not know the friend.
+    QString friendNameFromLastList(ContactId id) const;
+    // Pages the windows open: path on the service's site and on the maker's.
+    QString siteUrl(const QString& path) const;
+    QString makerUrl(const QString& path) const;
+    // Whether the start-up check learned the public address (automatic sign-in needs it).
+    bool publicAddressKnown() const { return !demographic_.IP.get().isEmpty(); }
+    // Whether the program signs in by itself, at start or after a lost session: the person
+    // chose it, the public address is known, and there is an address and a password to use.
+    bool maySignInAutomatically(bool chosen, const QString& email, const QString& password) const {
+        return chosen && publicAddressKnown() && !email.isEmpty() && !password.isEmpty();
+    }
+
+    // The account's address and password: loaded with the settings, and those of each sign-in.
+    QString email() const { return state_.Email.get(); }
+    QString password() const { return state_.Password.get(); }
+    void setCredentials(const QString& email, const QString& password);
+    // The settings with what the engine keeps of them (the credentials, the demographic values);
+    // see LoadSettings and SaveSettings.
+    void loadSettings(SettingsStore& store, Settings& settings, PasswordVault* vault,
+                      PasswordKeeping* keeping);
+    StoreStatus saveSettings(SettingsStore& store, const Settings& settings, PasswordVault* vault,
+                             PasswordKeeping* keeping = nullptr);
 
     // The start-up check at program start; startupCheckDone reports it.
     void runStartupCheck();
@@ -159,10 +198,10 @@ private:
     };
 
     void handleSessionEvent(int kind, int code) override;
-    void handleMessages(std::vector<std::unique_ptr<TMSg>> records) override;
+    void handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) override;
     void handleMessagesMayBeMissing(const QList<ContactId>& friends) override;
     // The line a record stands for; nullopt when it is none to show (see the .cpp).
-    std::optional<ChatMessage> messageOf(const TMSg& record);
+    std::optional<ChatMessage> messageOf(const MessageRecord& record);
     void handleTypingNotice(ContactId from, bool typing) override;
     void handleBuddyList(int code, BuddyList lines) override;
 
@@ -194,7 +233,7 @@ private:
 
     const LanguageStrings& strings_;
     SessionState state_;
-    TDemographic demographic_;
+    Demographics demographic_;
     HttpLayer http_;
     QueuedEventSink sink_;
     ChatSender sender_;

@@ -33,7 +33,7 @@ QString FromOf(const QString& answer) {
     return from ? *from : QStringLiteral("0");
 }
 
-void ParseMessage(const QString& answer, TMSg& record) {
+void ParseMessage(const QString& answer, MessageRecord& record) {
     MarkerCursor cursor(answer);
     if (!cursor.skipPast(u"\"text\":\""))
         return;

@@ -21,7 +21,7 @@ QString FromOf(const QString& answer);
 // Fills Text, Time (the client time), FromId and FromName, each found after the previous one;
 // stops at the first missing marker. The text ends at its closing quote: an escaped quote
 // inside it (\") does not end it.
-void ParseMessage(const QString& answer, TMSg& record);
+void ParseMessage(const QString& answer, MessageRecord& record);
 
 // One item of a channel answer.
 struct ChannelItem {

@@ -6,10 +6,10 @@ namespace quillo {
 
 MissingLines FindMissingLines(const QString& historyAnswer, const QString& userId,
                               const QString& friendId,
-                              const std::function<bool(const TMSg&)>& handedOn, qint64 gapStart,
-                              bool shownBefore) {
-    std::vector<std::unique_ptr<TMSg>> theirs;
-    ParseHistory(historyAnswer, userId, {}, [&](std::unique_ptr<TMSg> record) {
+                              const std::function<bool(const MessageRecord&)>& handedOn,
+                              qint64 gapStart, bool shownBefore) {
+    std::vector<std::unique_ptr<MessageRecord>> theirs;
+    ParseHistory(historyAnswer, userId, {}, [&](std::unique_ptr<MessageRecord> record) {
         if (record->FromId == friendId)
             theirs.push_back(std::move(record));
     });
@@ -25,7 +25,7 @@ MissingLines FindMissingLines(const QString& historyAnswer, const QString& userI
         }
     }
     for (qsizetype i = 0; i < qsizetype(theirs.size()); ++i) {
-        std::unique_ptr<TMSg>& record = theirs[size_t(i)];
+        std::unique_ptr<MessageRecord>& record = theirs[size_t(i)];
         // Lines of a burst share their millisecond: a line as old as the gap's start proves
         // nothing once lines of the friend were shown.
         if (firstNew < 0 && !shownBefore && record->ServiceTime > 0 &&
@@ -38,7 +38,7 @@ MissingLines FindMissingLines(const QString& historyAnswer, const QString& userI
     return found;
 }
 
-QString HandedOnKey(const TMSg& record) {
+QString HandedOnKey(const MessageRecord& record) {
     if (!record.MessageId.isEmpty())
         return record.MessageId;
     return record.FromId + u'\n' + record.Time + u'\n' + record.Text;

@@ -16,7 +16,7 @@ namespace quillo {
 
 struct MissingLines {
     // The friend's lines from after the gap began that were not handed on, oldest first.
-    std::vector<std::unique_ptr<TMSg>> lines;
+    std::vector<std::unique_ptr<MessageRecord>> lines;
     // The history reaches back to a line from before the gap (one handed on already, or one
     // older than the gap), so nothing of this conversation can be missing beyond `lines`.
     bool reachesBack = false;
@@ -29,11 +29,11 @@ struct MissingLines {
 // before; a history that holds none of them starts after them, inside the gap.
 MissingLines FindMissingLines(const QString& historyAnswer, const QString& userId,
                               const QString& friendId,
-                              const std::function<bool(const TMSg&)>& handedOn, qint64 gapStart,
-                              bool shownBefore);
+                              const std::function<bool(const MessageRecord&)>& handedOn,
+                              qint64 gapStart, bool shownBefore);
 
 // The key by which the long poll tells a line it handed on from a new one: the service's
 // message id, or sender, time and text for a line without one.
-QString HandedOnKey(const TMSg& record);
+QString HandedOnKey(const MessageRecord& record);
 
 } // namespace quillo

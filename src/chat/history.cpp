@@ -47,7 +47,7 @@ QString messageIdAt(QStringView text) {
 
 QString ParseHistory(const QString& raw, const QString& userId,
                      const EscapedNameLookup& escapedName,
-                     const std::function<void(std::unique_ptr<TMSg>)>& deliver) {
+                     const std::function<void(std::unique_ptr<MessageRecord>)>& deliver) {
     const QString text = normalised(raw);
     MarkerCursor cursor(text);
     using Cut = MarkerCursor::Cut;
@@ -67,7 +67,7 @@ QString ParseHistory(const QString& raw, const QString& userId,
         body.replace(QStringLiteral("\\n"), QStringLiteral("<Br>"));
         body.replace(QStringLiteral("\\\\\\///"), QStringLiteral("//"));
 
-        auto record = std::make_unique<TMSg>();
+        auto record = std::make_unique<MessageRecord>();
         record->Text = body;
         record->FromId = from;
         record->To = to;
@@ -126,30 +126,30 @@ void ReplayHistory(const QString& homePage, SessionState& state, HttpLayer& http
     const QString userId = state.UserId.get();
     // The history answers repeat the page's last lines: each line is handed over once.
     QSet<QString> shown;
-    auto deliver = [&state, &shown](std::unique_ptr<TMSg> record) {
+    auto deliver = [&state, &shown](std::unique_ptr<MessageRecord> record) {
         const QString key = record->FromId + u'\n' + record->To + u'\n' + record->Time + u'\n' +
                             DecodeUnicodeEscapes(StripBackslashEscapes(record->Text));
         if (shown.contains(key))
             return;
         shown.insert(key);
-        if (SessionEventSink* mainWindow = state.MainWindow.load())
-            mainWindow->sendMessage(std::move(record));
+        if (SessionEventSink* eventSink = state.EventSink.load())
+            eventSink->sendMessage(std::move(record));
     };
     // A page line sits in a script string, escaped once more than the same line in an answer
     // ("a/b" is a\\\/b there and a\/b here). It is brought to the answers' form, so that the
     // front end gets one form and a repeated line compares equal.
-    std::vector<std::unique_ptr<TMSg>> pageLines;
-    const QString rest =
-        ParseHistory(display, userId, escapedName, [&pageLines](std::unique_ptr<TMSg> record) {
-            record->Text = StripBackslashEscapes(record->Text);
-            pageLines.push_back(std::move(record));
-        });
+    std::vector<std::unique_ptr<MessageRecord>> pageLines;
+    const QString rest = ParseHistory(display, userId, escapedName,
+                                      [&pageLines](std::unique_ptr<MessageRecord> record) {
+                                          record->Text = StripBackslashEscapes(record->Text);
+                                          pageLines.push_back(std::move(record));
+                                      });
     const QStringList ids = ConversationsWithMore(rest);
 
     // The page's lines of a conversation that is fetched wait for its history, so that the
     // conversation replays in order; those the history lacks follow it, so none is lost.
-    std::map<QString, std::vector<std::unique_ptr<TMSg>>> waiting;
-    for (std::unique_ptr<TMSg>& record : pageLines) {
+    std::map<QString, std::vector<std::unique_ptr<MessageRecord>>> waiting;
+    for (std::unique_ptr<MessageRecord>& record : pageLines) {
         const QString other = record->FromId == userId ? record->To : record->FromId;
         if (ids.contains(other))
             waiting[other].push_back(std::move(record));
@@ -160,7 +160,7 @@ void ReplayHistory(const QString& homePage, SessionState& state, HttpLayer& http
         const auto held = waiting.find(id);
         if (held == waiting.end())
             return;
-        for (std::unique_ptr<TMSg>& record : held->second)
+        for (std::unique_ptr<MessageRecord>& record : held->second)
             deliver(std::move(record));
         waiting.erase(held);
     };

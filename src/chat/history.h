@@ -3,7 +3,7 @@
 // after sign-in, and clearing a conversation's history on the service.
 //
 // Thread: ReplayHistory runs on a worker (it waits on the network) and hands its records to the
-// front end one at a time, in order, through SessionState::MainWindow (sent and waited for).
+// front end one at a time, in order, through SessionState::EventSink (sent and waited for).
 // A record whose FromId is the user's own id is one of the user's own lines: the front end puts
 // it into the conversation with `To`. Other records carry Replayed = 1 and the sender's name as
 // the contact list shows it, escaped like the service's names.
@@ -28,7 +28,7 @@ using EscapedNameLookup = std::function<QString(const QString& id)>;
 // message read, in the escaped form (on the home page it holds the list of conversations).
 QString ParseHistory(const QString& text, const QString& userId,
                      const EscapedNameLookup& escapedName,
-                     const std::function<void(std::unique_ptr<TMSg>)>& deliver);
+                     const std::function<void(std::unique_ptr<MessageRecord>)>& deliver);
 
 // The ids of the open conversations that have more messages ("m" not 0), from what follows the
 // messages in the home page's chat display object.

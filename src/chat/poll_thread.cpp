@@ -115,13 +115,13 @@ private:
 
     void typingNotice(const ChannelItem& item) {
         handOverBatch(); // a notice that follows a line must not overtake it
-        if (SessionEventSink* mainWindow = state_.MainWindow.load())
-            mainWindow->postTypingNotice(ContactId(item.from), item.typing);
+        if (SessionEventSink* eventSink = state_.EventSink.load())
+            eventSink->postTypingNotice(ContactId(item.from), item.typing);
     }
 
     void deliverMessage(const ChannelItem& item) {
         lastServiceTime_ = std::max(lastServiceTime_, item.serviceTime);
-        auto record = std::make_unique<TMSg>();
+        auto record = std::make_unique<MessageRecord>();
         record->Live = true;
         record->MessageId = item.messageId;
         record->ServiceTime = item.serviceTime;
@@ -140,8 +140,8 @@ private:
     void handOverBatch() {
         if (batch_.empty())
             return;
-        if (SessionEventSink* mainWindow = state_.MainWindow.load())
-            mainWindow->postMessages(std::move(batch_));
+        if (SessionEventSink* eventSink = state_.EventSink.load())
+            eventSink->postMessages(std::move(batch_));
         batch_.clear();
     }
 
@@ -163,7 +163,7 @@ private:
         for (const ChannelItem& item : ChannelItems(answer)) {
             if (item.kind != ChannelItem::Kind::Message)
                 continue;
-            TMSg line;
+            MessageRecord line;
             ParseMessage(item.text, line);
             if (!line.FromId.isEmpty() && line.FromId != state_.UserId.get() &&
                 !friends.contains(line.FromId)) {
@@ -175,7 +175,7 @@ private:
             return; // nobody to ask yet: the gap waits for the first line after it
         const Gap gap = *std::exchange(gap_, std::nullopt);
         const QString userId = state_.UserId.get();
-        auto handedOn = [this](const TMSg& record) {
+        auto handedOn = [this](const MessageRecord& record) {
             return delivered_.contains(HandedOnKey(record));
         };
         qint64 recovered = 0;
@@ -193,7 +193,7 @@ private:
             // not reach back to them; one new to the session may have written only now.
             if (!missing.reachesBack)
                 (shownBefore.contains(id) ? cutShort : uncertain).append(ContactId::fromText(id));
-            for (std::unique_ptr<TMSg>& record : missing.lines) {
+            for (std::unique_ptr<MessageRecord>& record : missing.lines) {
                 delivered_.insert(HandedOnKey(*record));
                 // Lines that came late, not a replay: they are logged and noticed like any.
                 record->Live = true;
@@ -210,8 +210,8 @@ private:
         if (recovered < gap.dropped)
             cutShort.append(uncertain);
         if (!cutShort.isEmpty()) {
-            if (SessionEventSink* mainWindow = state_.MainWindow.load())
-                mainWindow->postMessagesMayBeMissing(cutShort);
+            if (SessionEventSink* eventSink = state_.EventSink.load())
+                eventSink->postMessagesMayBeMissing(cutShort);
         }
     }
 
@@ -301,7 +301,7 @@ private:
     // The messages already handed over: one the service delivers again (after a reconnect,
     // say) is shown once.
     RecentKeys delivered_;
-    std::vector<std::unique_ptr<TMSg>> batch_; // the answer's lines, not posted yet
+    std::vector<std::unique_ptr<MessageRecord>> batch_; // the answer's lines, not posted yet
     // The friends whose lines this loop handed on, with their names as the channel wrote them.
     QHash<QString, QString> friendNames_;
     qint64 startedAt_ = 0;       // this machine's clock when the loop began (ms since 1970)

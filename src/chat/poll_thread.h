@@ -6,7 +6,7 @@
 // the conversations for the lines in between (chat/gap_fill.h).
 //
 // Thread: PollThread is the body of its own worker, one per session; it reports through
-// SessionState::MainWindow: each answer's messages posted as one batch, never waited for;
+// SessionState::EventSink: each answer's messages posted as one batch, never waited for;
 // typing notices and session ends posted. PollRunning is set for its whole life. It keeps the
 // channel client it started with.
 

@@ -1,7 +1,7 @@
 #pragma once
 // Sending a chat message: one form POST to the service's send endpoint, made the way its web
 // chat made it, reduced to an outcome. Blocks until the answer arrives; any thread.
-// SessionWorkers::sendMessage runs it on a worker and reports the outcome on the front end's
+// SessionEngine::sendMessage runs it on a worker and reports the outcome on the front end's
 // thread, so no front end has to block on it.
 
 #include <QString>

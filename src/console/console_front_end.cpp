@@ -83,10 +83,10 @@ void ConsoleFrontEnd::onSessionEvent(SessionEventName name) {
     using enum SessionEventName;
     switch (name) {
     case SignedIn: {
-        const QString fullName = DecodeUnicodeEscapes(engine_.state().FullName.get());
-        out_.emitEvent(event, QStringLiteral("Signed in as %1.").arg(fullName),
-                       {{QStringLiteral("id"), engine_.state().UserId.get()},
-                        {QStringLiteral("name"), fullName}});
+        const QString fullName = engine_.ownName();
+        out_.emitEvent(
+            event, QStringLiteral("Signed in as %1.").arg(fullName),
+            {{QStringLiteral("id"), engine_.ownId().toText()}, {QStringLiteral("name"), fullName}});
         out_.emitEvent(QStringLiteral("loading"), strings_.text(LanguageKey::msgGetBuddy));
         return;
     }
@@ -182,7 +182,7 @@ void ConsoleFrontEnd::onMessage(const ChatMessage& message) {
                    QStringLiteral("[%1] %2: %3").arg(clock(message.time), name, text),
                    {{QStringLiteral("from"), message.from.toText()},
                     {QStringLiteral("to"),
-                     message.own ? message.conversation.toText() : engine_.state().UserId.get()},
+                     message.own ? message.conversation.toText() : engine_.ownId().toText()},
                     {QStringLiteral("name"), name},
                     {QStringLiteral("text"), text},
                     {QStringLiteral("time"), message.time},

@@ -42,8 +42,8 @@ bool FetchBuddyList(SessionState& state, HttpLayer& http, BuddyList& list, bool 
             FetchFriendList(state, http, list);
             if (list.isEmpty()) {
                 if (attempts >= kMaxAttempts) {
-                    if (SessionEventSink* mainWindow = state.MainWindow.load())
-                        mainWindow->postEvent(SessionEventName::NoContacts);
+                    if (SessionEventSink* eventSink = state.EventSink.load())
+                        eventSink->postEvent(SessionEventName::NoContacts);
                     return false;
                 }
                 ++attempts;

@@ -1,5 +1,7 @@
 #include "conversation/character_references.h"
 
+#include "platform/hex_digits.h"
+
 #include <algorithm>
 
 namespace quillo {
@@ -22,15 +24,9 @@ constexpr qsizetype kLongestName = 4;
 constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 int digitValue(char16_t u, bool hex) {
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (!hex)
-        return -1;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
+    if (hex)
+        return HexDigitValue(u);
+    return u >= u'0' && u <= u'9' ? u - u'0' : -1;
 }
 
 // "&#N;" or "&#xH;" at text[at]. Stops as soon as the value leaves Unicode, so a long run of

@@ -1,21 +1,12 @@
 #include "conversation/text_codecs.h"
 
+#include "platform/hex_digits.h"
+
 #include <algorithm>
 
 namespace quillo {
 
 namespace {
-
-int hexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 // The code unit named by the four digits at in[at..at+3], or -1 when they are not all there
 // (n units in all) or not all hexadecimal.
@@ -24,7 +15,7 @@ int fourHexDigits(const QChar* in, qsizetype n, qsizetype at) {
         return -1;
     int value = 0;
     for (qsizetype i = at; i < at + 4; ++i) {
-        const int digit = hexValue(in[i]);
+        const int digit = HexDigitValue(in[i]);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;

@@ -1,5 +1,7 @@
 #include "platform/settings_file_format.h"
 
+#include "platform/hex_digits.h"
+
 #include <QHash>
 #include <QList>
 #include <optional>
@@ -18,24 +20,13 @@ QString Hex(uint value, int digits) {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
-int HexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // The value of digits hexadecimal digits at text[from], if they are all there.
 std::optional<uint> HexAt(const QString& text, qsizetype from, int digits) {
     if (from + digits > text.size())
         return std::nullopt;
     uint value = 0;
     for (int i = 0; i < digits; ++i) {
-        const int digit = HexDigit(text[from + i]);
+        const int digit = HexDigitValue(text[from + i]);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + static_cast<uint>(digit);
@@ -123,7 +114,7 @@ std::optional<QVariant> DecodeValue(const QByteArray& text) {
             return std::nullopt;
         quint32 value = 0;
         for (const char c : digits) {
-            const int digit = HexDigit(QLatin1Char(c));
+            const int digit = HexDigitValue(QLatin1Char(c));
             if (digit < 0)
                 return std::nullopt;
             value = value * 16 + static_cast<quint32>(digit);
@@ -141,7 +132,7 @@ std::optional<QVariant> DecodeValue(const QByteArray& text) {
         if (digits.size() % 2 != 0)
             return std::nullopt;
         for (const char c : digits) {
-            if (HexDigit(QLatin1Char(c)) < 0)
+            if (HexDigitValue(QLatin1Char(c)) < 0)
                 return std::nullopt;
         }
         return QVariant(QByteArray::fromHex(digits));

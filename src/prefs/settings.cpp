@@ -148,7 +148,7 @@ QString KeepPassword(SettingsStore& store, PasswordVault& vault, const Settings&
 
 } // namespace
 
-void LoadSettings(SettingsStore& store, Settings& settings, TDemographic& demographic,
+void LoadSettings(SettingsStore& store, Settings& settings, Demographics& demographic,
                   SessionState& session, PasswordVault* vault, PasswordKeeping* keeping) {
     if (keeping)
         *keeping = {};
@@ -210,7 +210,7 @@ void LoadSettings(SettingsStore& store, Settings& settings, TDemographic& demogr
 }
 
 StoreStatus SaveSettings(SettingsStore& store, const Settings& settings,
-                         const TDemographic& demographic, const SessionState& session,
+                         const Demographics& demographic, const SessionState& session,
                          PasswordVault* vault, PasswordKeeping* keeping) {
     PasswordKeeping kept;
     // The vault is asked before the key is opened: a keyring that takes its time keeps no key
@@ -338,9 +338,13 @@ MainWindowPlacement MainWindowPlacementRule(WindowSize stored, QRect screen) {
     const int height = screen.height() - 100;
     placement.size = {width, height};
     placement.move = true;
-    placement.topLeft = {screen.left() + screen.width() - width,
-                         screen.top() + screen.height() - height - 30};
+    placement.topLeft = DockedTopLeft({width, height}, screen);
     return placement;
+}
+
+QPoint DockedTopLeft(QSize frame, QRect screen) {
+    return {screen.left() + screen.width() - frame.width(),
+            screen.top() + screen.height() - frame.height() - 30};
 }
 
 QSize ChatWindowSizeFor(SettingsStore& store, const Settings& settings, QSize screen) {

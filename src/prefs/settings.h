@@ -1,5 +1,5 @@
 #pragma once
-// The user's preferences (Settings), the demographic values (TDemographic), and the operations
+// The user's preferences (Settings), the demographic values (Demographics), and the operations
 // that keep them, the remembered credentials, the per-account values and the window sizes in
 // the settings store.
 //
@@ -7,7 +7,7 @@
 // (AutoUpdate in the start-up check, for one) while the user-interface thread may change them,
 // so every flag is an atomic; texts are SharedText, replaced as a whole (the start-up check
 // writes IP and Mac from its thread).
-// Ownership: one Settings and one TDemographic live for the whole process, owned by the
+// Ownership: one Settings and one Demographics live for the whole process, owned by the
 // program's entry and passed by reference; the operations keep nothing.
 
 #include <QDate>
@@ -44,7 +44,7 @@ struct Settings {
     SharedText CurrentLang; // language file name: language name + ".lang"
 };
 
-struct TDemographic {
+struct Demographics {
     SharedText Gender;          // stored
     SharedText Age;             // stored, an age band
     SharedText Education;       // stored
@@ -69,7 +69,7 @@ struct PasswordKeeping {
 // With a vault and RememberSignin, a password the store does not hold is read from the vault
 // under the stored Email. One the store does hold (written by an older version, or kept there
 // when no keyring answered) wins; the next save moves it. keeping, when given, is set anew.
-void LoadSettings(SettingsStore& store, Settings& settings, TDemographic& demographic,
+void LoadSettings(SettingsStore& store, Settings& settings, Demographics& demographic,
                   SessionState& session, PasswordVault* vault = nullptr,
                   PasswordKeeping* keeping = nullptr);
 
@@ -84,7 +84,7 @@ void LoadSettings(SettingsStore& store, Settings& settings, TDemographic& demogr
 // passwords of the account the store remembered and of session's. keeping, when given, is set
 // anew.
 StoreStatus SaveSettings(SettingsStore& store, const Settings& settings,
-                         const TDemographic& demographic, const SessionState& session,
+                         const Demographics& demographic, const SessionState& session,
                          PasswordVault* vault = nullptr, PasswordKeeping* keeping = nullptr);
 
 // True when the account has never answered the promotional-status question. Otherwise its
@@ -128,6 +128,9 @@ struct MainWindowPlacement {
 // remembered): a missing width is 350; a missing height docks the window to the right edge of
 // the screen, screen height minus 100 tall and 30 pixels above the bottom.
 MainWindowPlacement MainWindowPlacementRule(WindowSize stored, QRect screen);
+// Where a window of frame's size is docked: at the right edge of screen, 30 pixels above its
+// bottom.
+QPoint DockedTopLeft(QSize frame, QRect screen);
 
 // The rules above on the sizes the store holds, read only when the matching Remember flag is
 // on. A size that cannot be read counts as not stored. screen: the part of the screen that

@@ -74,7 +74,7 @@ BannerSources MakerBannerSources(const Endpoints& endpoints, const WaitableFlag&
     };
 }
 
-void RunBanners(const BannerSources& sources, const TDemographic& user, const BannerDecoder& decode,
+void RunBanners(const BannerSources& sources, const Demographics& user, const BannerDecoder& decode,
                 const BannerReady& ready, const WaitableFlag& stop, BannerTiming timing) {
     while (!stop) {
         // Fetched again at every pass: the maker's changes count from the next one.

@@ -22,7 +22,7 @@
 namespace quillo {
 
 struct Endpoints;
-struct TDemographic;
+struct Demographics;
 
 struct Banner {
     QVariant picture; // what the decoder made
@@ -57,7 +57,7 @@ BannerSources MakerBannerSources(const Endpoints& endpoints, const WaitableFlag&
 
 // The worker's body. Returns when a settings download gives no banner for the user (also when
 // it fails) or as soon as stop is set. user is read afresh at every pass.
-void RunBanners(const BannerSources& sources, const TDemographic& user, const BannerDecoder& decode,
+void RunBanners(const BannerSources& sources, const Demographics& user, const BannerDecoder& decode,
                 const BannerReady& ready, const WaitableFlag& stop, BannerTiming timing = {});
 
 } // namespace quillo

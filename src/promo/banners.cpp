@@ -52,7 +52,7 @@ QCollator lineCollator() {
 
 } // namespace
 
-bool BannerTargeted(const BannerTargets& entry, const TDemographic& user) {
+bool BannerTargeted(const BannerTargets& entry, const Demographics& user) {
     return admits(entry.country, user.Country.get(), Rewrite::None) &&
            admits(entry.language, user.Language.get(), Rewrite::None) &&
            admits(entry.gender, user.Gender.get(), Rewrite::Gender) &&
@@ -61,7 +61,7 @@ bool BannerTargeted(const BannerTargets& entry, const TDemographic& user) {
            admits(entry.income, user.AnnualHouseHold.get(), Rewrite::None);
 }
 
-QStringList LoadBannerList(const QString& xmlText, const TDemographic& user) {
+QStringList LoadBannerList(const QString& xmlText, const Demographics& user) {
     QStringList lines;
     QDomDocument document;
     if (!document.setContent(xmlText))

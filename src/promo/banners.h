@@ -11,7 +11,7 @@
 
 namespace quillo {
 
-struct TDemographic;
+struct Demographics;
 
 // The six targeting texts of one banner entry, as the settings document holds them.
 struct BannerTargets {
@@ -27,13 +27,13 @@ struct BannerTargets {
 // everybody; otherwise the user's value, lower-cased, must occur in it. Female is rewritten to
 // fedale on both sides so that "male" is not found inside "female", and the first "&lt;" of the
 // age target reads "<". An empty user value is admitted only by "all".
-bool BannerTargeted(const BannerTargets& entry, const TDemographic& user);
+bool BannerTargeted(const BannerTargets& entry, const Demographics& user);
 
 // The lines RANK|IMAGE|LINKTO|DURATION|TOOLTIP of the entries aimed at the user, every child
 // element of the root being one entry, sorted by the whole line in the locale's collation
 // without regard to case; a line that differs from an earlier one only in case is left out. A
 // text that is no XML document, or has no root element, gives an empty list.
-QStringList LoadBannerList(const QString& xmlText, const TDemographic& user);
+QStringList LoadBannerList(const QString& xmlText, const Demographics& user);
 
 struct BannerLine {
     QString address;  // the picture

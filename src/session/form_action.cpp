@@ -1,5 +1,6 @@
 #include "session/form_action.h"
 
+#include "platform/hex_digits.h"
 #include "session/pattern_search.h"
 
 namespace quillo {
@@ -42,11 +43,6 @@ QStringView cutBefore(QStringView text, QChar c) {
     return at < 0 ? text : text.first(at);
 }
 
-bool isHexUnit(char16_t u) {
-    const char16_t lower = AsciiLower(u);
-    return (u >= u'0' && u <= u'9') || (lower >= u'a' && lower <= u'f');
-}
-
 // Whether the "#" at `hash` opens a character reference such as "&#38;" or "&#x26;", which
 // the caller decodes later; such a "#" does not start the fragment.
 bool opensCharacterReference(QStringView url, qsizetype hash) {
@@ -58,7 +54,7 @@ bool opensCharacterReference(QStringView url, qsizetype hash) {
         ++i;
     const qsizetype digitsStart = i;
     while (i < url.size() &&
-           (hex ? isHexUnit(url[i].unicode()) : (url[i] >= u'0' && url[i] <= u'9')))
+           (hex ? HexDigitValue(url[i]) >= 0 : (url[i] >= u'0' && url[i] <= u'9')))
         ++i;
     return i > digitsStart && i < url.size() && url[i] == u';';
 }

@@ -1,5 +1,6 @@
 #include "session/html_entities.h"
 
+#include "platform/hex_digits.h"
 #include "session/pattern_search.h"
 
 namespace quillo {
@@ -24,17 +25,6 @@ char32_t decimalCodePoint(QStringView digits) {
             return 0;
     }
     return value;
-}
-
-int hexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 // Values from 0xD800 to 0xDFFF stay single code units, as everywhere else in the service's
@@ -85,8 +75,8 @@ void decodeHexEscapes(QString& text, qsizetype from) {
         if (at < 0)
             return;
         if (at + 4 <= text.size()) {
-            const int high = hexDigit(text[at + 2]);
-            const int low = hexDigit(text[at + 3]);
+            const int high = HexDigitValue(text[at + 2]);
+            const int low = HexDigitValue(text[at + 3]);
             if (high >= 0 && low >= 0 && high * 16 + low != 0) {
                 const QString escape = text.sliced(at, 4);
                 text = ReplaceAll(text, escape, QString(QChar(high * 16 + low)));

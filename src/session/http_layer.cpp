@@ -66,7 +66,7 @@ HttpLayer::HttpLayer(SessionState& state, Endpoints endpoints)
 
 HttpLayer::~HttpLayer() = default;
 
-void HttpLayer::ResetServiceClient(SessionEventSink* mainWindow) {
+void HttpLayer::ResetServiceClient(SessionEventSink* eventSink) {
     QMutexLocker lock(&serviceLock_);
     service_ = std::make_unique<HttpTransfer>(endpoints_, false);
     lastServiceHeaders_.clear();
@@ -74,7 +74,7 @@ void HttpLayer::ResetServiceClient(SessionEventSink* mainWindow) {
         const MarkedLockGuard jarLock(jarMutex_);
         jar_ = CookieJar{};
     }
-    state_.MainWindow.store(mainWindow);
+    state_.EventSink.store(eventSink);
 }
 
 void HttpLayer::ResetChannelClient() {
@@ -120,6 +120,21 @@ void HttpLayer::addServiceHeaders(HttpRequest& request, const QString& referer) 
         request.headers.append(headerLine("Cookie", cookies));
 }
 
+HttpResponse HttpLayer::performServiceRequest(HttpRequest request, const QString& url,
+                                              const QString& referer,
+                                              const QByteArray& contentType) {
+    request.url = endpoints_.serviceUrl(url);
+    request.timeoutMs = kServiceTimeoutMs;
+    request.maxBodyBytes = answer_limits::kServiceAnswer;
+    request.interruption = sessionInterruption();
+    request.headers.append(headerLine("Content-Type", contentType));
+    storeAndSendCookies();
+    addServiceHeaders(request, referer);
+    HttpResponse response = service_->perform(request);
+    lastServiceHeaders_ = response.headerLines;
+    return response;
+}
+
 QString HttpLayer::ServiceGet(const QString& url, const QString& referer) {
     return serviceGet(url, referer, kMaxRedirects);
 }
@@ -128,16 +143,7 @@ QString HttpLayer::serviceGet(const QString& url, const QString& referer, int re
     QMutexLocker lock(&serviceLock_);
     if (!service_)
         return {};
-    HttpRequest request;
-    request.url = endpoints_.serviceUrl(url);
-    request.timeoutMs = kServiceTimeoutMs;
-    request.maxBodyBytes = answer_limits::kServiceAnswer;
-    request.interruption = sessionInterruption();
-    request.headers.append(headerLine("Content-Type", kAcceptPages));
-    storeAndSendCookies();
-    addServiceHeaders(request, referer);
-    const HttpResponse response = service_->perform(request);
-    lastServiceHeaders_ = response.headerLines;
+    const HttpResponse response = performServiceRequest({}, url, referer, kAcceptPages);
     if (response.ok())
         return bodyText(response);
 
@@ -162,18 +168,10 @@ QString HttpLayer::servicePost(const QString& url, const QString& referer, const
     QMutexLocker lock(&serviceLock_);
     if (!service_)
         return {};
-    HttpRequest request;
-    request.method = "POST";
-    request.url = endpoints_.serviceUrl(url);
-    request.timeoutMs = kServiceTimeoutMs;
-    request.maxBodyBytes = answer_limits::kServiceAnswer;
-    request.interruption = sessionInterruption();
-    request.body = EncodeForm(fields);
-    request.headers.append(headerLine("Content-Type", kFormType));
-    storeAndSendCookies();
-    addServiceHeaders(request, referer);
-    const HttpResponse response = service_->perform(request);
-    lastServiceHeaders_ = response.headerLines;
+    HttpRequest post;
+    post.method = "POST";
+    post.body = EncodeForm(fields);
+    const HttpResponse response = performServiceRequest(std::move(post), url, referer, kFormType);
     if (response.ok())
         return bodyText(response);
 

@@ -46,7 +46,7 @@ public:
 
     // New clients with empty jars, at the start of every sign-in. ResetServiceClient also
     // records the receiver of session events.
-    void ResetServiceClient(SessionEventSink* mainWindow);
+    void ResetServiceClient(SessionEventSink* eventSink);
     void ResetChannelClient();
 
     // GET on the service client; a path is taken on the web host. Empty text on failure; a
@@ -106,6 +106,10 @@ private:
     // Under the service lock: harvest the last response's cookies and rebuild the channel's.
     void storeAndSendCookies();
     void addServiceHeaders(HttpRequest& request, const QString& referer) const;
+    // Under the service lock: request (its method and body set) sent to the service's url with
+    // the service's limits, cookies and headers; the answer's headers are kept.
+    HttpResponse performServiceRequest(HttpRequest request, const QString& url,
+                                       const QString& referer, const QByteArray& contentType);
     Interruption sessionInterruption() const;
 
     SessionState& state_;

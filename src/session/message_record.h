@@ -1,16 +1,14 @@
 #pragma once
-// TMSg: one chat message handed from a worker (long poll, history replay) to the front end.
-// Names and text stay in the service's escaped form until shown.
-// Ownership: created by the worker, owned by the front end once delivered.
+// MessageRecord: one chat message handed from a worker (long poll, history replay) to the front
+// end. Names and text stay in the service's escaped form until shown. Ownership: created by the
+// worker, owned by the front end once delivered.
 
 #include <QString>
 
 namespace quillo {
 
-struct TMSg {
-    quint8 Reserved = 0;
+struct MessageRecord {
     QString To;             // receiver's id; filled by the history replay only
-    QString Spare;          // never filled
     QString FromId;         // sender's numeric id as the answer wrote it
     QString FromName;       // sender's name, service-escaped
     QString Text;           // message text, service-escaped

@@ -44,7 +44,7 @@ void QueuedEventSink::postBuddyList(int code, BuddyList lines) {
     });
 }
 
-void QueuedEventSink::postMessages(std::vector<std::unique_ptr<TMSg>> records) {
+void QueuedEventSink::postMessages(std::vector<std::unique_ptr<MessageRecord>> records) {
     if (closed_)
         return;
     // In parts of at most kLinesPerTurn lines, each a queued call of its own, handed on one per
@@ -52,7 +52,7 @@ void QueuedEventSink::postMessages(std::vector<std::unique_ptr<TMSg>> records) {
     for (size_t from = 0; from < records.size(); from += size_t(kLinesPerTurn)) {
         const size_t to = std::min(records.size(), from + size_t(kLinesPerTurn));
         // Held by the call: if the call never runs, the records are freed with it.
-        auto part = std::make_shared<std::vector<std::unique_ptr<TMSg>>>(
+        auto part = std::make_shared<std::vector<std::unique_ptr<MessageRecord>>>(
             std::make_move_iterator(records.begin() + qsizetype(from)),
             std::make_move_iterator(records.begin() + qsizetype(to)));
         RunOnThreadOf(this, [this, part] {
@@ -77,10 +77,10 @@ void QueuedEventSink::postMessagesMayBeMissing(QList<ContactId> friends) {
     });
 }
 
-void QueuedEventSink::sendMessage(std::unique_ptr<TMSg> record) {
+void QueuedEventSink::sendMessage(std::unique_ptr<MessageRecord> record) {
     if (closed_)
         return;
-    std::vector<std::unique_ptr<TMSg>> batch;
+    std::vector<std::unique_ptr<MessageRecord>> batch;
     batch.push_back(std::move(record));
     if (QThread::currentThread() == thread()) {
         handOnWaiting();
@@ -88,7 +88,7 @@ void QueuedEventSink::sendMessage(std::unique_ptr<TMSg> record) {
         return;
     }
     // Held by the call: if the call never runs, the record is freed with it.
-    auto held = std::make_shared<std::vector<std::unique_ptr<TMSg>>>(std::move(batch));
+    auto held = std::make_shared<std::vector<std::unique_ptr<MessageRecord>>>(std::move(batch));
     RunOnThreadOf(
         this,
         [this, held] {

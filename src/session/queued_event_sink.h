@@ -24,7 +24,7 @@ public:
     virtual ~SessionEventHandler() = default;
     virtual void handleSessionEvent(int kind, int code) = 0;
     // Records in order; a sent record is a batch of one, a large posted batch comes in parts.
-    virtual void handleMessages(std::vector<std::unique_ptr<TMSg>> records) = 0;
+    virtual void handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) = 0;
     virtual void handleMessagesMayBeMissing(const QList<ContactId>& friends) = 0;
     virtual void handleTypingNotice(ContactId from, bool typing) = 0;
     // Kind 2 (BuddyListLoaded, PresenceChanged), with its own copy of the list.
@@ -38,8 +38,8 @@ public:
 
     void postEvent(int kind, int code) override;
     using SessionEventSink::postEvent;
-    void sendMessage(std::unique_ptr<TMSg> record) override;
-    void postMessages(std::vector<std::unique_ptr<TMSg>> records) override;
+    void sendMessage(std::unique_ptr<MessageRecord> record) override;
+    void postMessages(std::vector<std::unique_ptr<MessageRecord>> records) override;
     void postMessagesMayBeMissing(QList<ContactId> friends) override;
     void postTypingNotice(ContactId from, bool typing) override;
     void postBuddyList(int code, BuddyList lines) override;

@@ -71,12 +71,12 @@ public:
 
     // Hand a message record (kind 3) to the front end and return once it has been handled.
     // Called on the front end's own thread, it is handled directly.
-    virtual void sendMessage(std::unique_ptr<TMSg> record) = 0;
+    virtual void sendMessage(std::unique_ptr<MessageRecord> record) = 0;
 
     // Message records (kind 3) for the front end, in order, queued as one batch; returns at once.
     // The default hands them over one at a time through sendMessage.
-    virtual void postMessages(std::vector<std::unique_ptr<TMSg>> records) {
-        for (std::unique_ptr<TMSg>& record : records)
+    virtual void postMessages(std::vector<std::unique_ptr<MessageRecord>> records) {
+        for (std::unique_ptr<MessageRecord>& record : records)
             sendMessage(std::move(record));
     }
 

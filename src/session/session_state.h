@@ -43,7 +43,7 @@ struct SessionState {
     SharedText PresenceSeconds;
 
     // Receiver of every session event; set before the first event can be posted.
-    std::atomic<SessionEventSink*> MainWindow{nullptr};
+    std::atomic<SessionEventSink*> EventSink{nullptr};
 
     WaitableFlag Stopping;                   // the session is ending; workers stop
     std::atomic<bool> PollRunning{false};    // the long-poll worker is alive

@@ -19,9 +19,9 @@ bool CheckSignInInput(const QString& email, const QString& password) {
 namespace {
 
 // The one event of the attempt.
-void report(SessionEventSink* mainWindow, SessionEventName name) {
-    if (mainWindow)
-        mainWindow->postEvent(name);
+void report(SessionEventSink* eventSink, SessionEventName name) {
+    if (eventSink)
+        eventSink->postEvent(name);
 }
 
 // The login form's fields, last control first, with the typed credentials in place of the
@@ -42,34 +42,34 @@ FormFields loginFields(const QStringList& controls, const QString& email, const 
 
 } // namespace
 
-void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* mainWindow,
+void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* eventSink,
                   const SignInHooks& hooks) {
     using enum SessionEventName;
-    state.MainWindow.store(mainWindow);
+    state.EventSink.store(eventSink);
     state.BuddyTail.clear();
     state.PictureUrl.clear();
 
     if (hooks.startupCheck && !hooks.startupCheck())
-        return report(mainWindow, StartupCheckFailed);
+        return report(eventSink, StartupCheckFailed);
     if (hooks.startBannerOnce)
         hooks.startBannerOnce();
 
     const QString email = state.Email.get();
     const QString password = state.Password.get();
     if (email.isEmpty() || password.isEmpty())
-        return report(mainWindow, LoginFailed);
+        return report(eventSink, LoginFailed);
 
-    http.ResetServiceClient(mainWindow);
+    http.ResetServiceClient(eventSink);
     http.ResetChannelClient();
     const Endpoints& endpoints = http.endpoints();
 
     QString page = http.ServiceGet(endpoints.rootUrl(), QString());
     if (state.CancelSignIn)
-        return report(mainWindow, SignInCancelled);
+        return report(eventSink, SignInCancelled);
 
     const QString form = FindFormBlock(page, u"id=\"login_form");
     if (form.isEmpty())
-        return report(mainWindow, LoginFailed);
+        return report(eventSink, LoginFailed);
     QStringList controls;
     // A relative action is resolved against the root page it came from.
     const QString action = ExtractForm(form, endpoints.rootUrl(), controls);
@@ -77,14 +77,14 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* mainWi
     // credentials go to the service's own hosts over TLS, or nowhere.
     const QString target = loginPostTarget(action, endpoints);
     if (target.isEmpty())
-        return report(mainWindow, LoginFailed);
+        return report(eventSink, LoginFailed);
 
     page = http.ServicePost(target, endpoints.serviceUrl(QStringLiteral("/login.php")),
                             loginFields(controls, email, password));
     if (state.CancelSignIn)
-        return report(mainWindow, SignInCancelled);
+        return report(eventSink, SignInCancelled);
     if (page.isEmpty())
-        return report(mainWindow, LoginFailed);
+        return report(eventSink, LoginFailed);
     state.HomePage.set(page);
 
     QString logoutTarget = LogoutLink(page);
@@ -92,7 +92,7 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* mainWi
         logoutTarget = FindFormBlock(page, u"id=\"logout_form\"");
     state.LogoutTarget.set(logoutTarget);
     if (logoutTarget.isEmpty())
-        return report(mainWindow, LoginFailed); // the credentials were refused
+        return report(eventSink, LoginFailed); // the credentials were refused
 
     ParseTokens(page, state);
     state.FirstName.set(FirstWord(state.FullName.get()));
@@ -108,7 +108,7 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* mainWi
     if (!picture.isEmpty() && hooks.showPicture)
         hooks.showPicture(picture);
     if (state.CancelSignIn)
-        return report(mainWindow, SignInCancelled);
+        return report(eventSink, SignInCancelled);
 
     state.ChannelUrl.set(ChannelFromHomePage(page, endpoints.baseDomain));
     if (state.ChannelName.get().isEmpty()) {
@@ -118,10 +118,10 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* mainWi
                 state.PostFormId.get() + QStringLiteral("&__a=1"),
             endpoints.rootUrl());
         if (state.CancelSignIn)
-            return report(mainWindow, SignInCancelled);
+            return report(eventSink, SignInCancelled);
         state.ChannelName.set(ChannelFromReconnect(answer, endpoints.baseDomain, state));
     }
-    report(mainWindow, state.ChannelName.get().isEmpty() ? ConnectionLost : SignedIn);
+    report(eventSink, state.ChannelName.get().isEmpty() ? ConnectionLost : SignedIn);
 }
 
 } // namespace quillo

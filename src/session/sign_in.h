@@ -28,8 +28,8 @@ struct SignInHooks {
 bool CheckSignInInput(const QString& email, const QString& password);
 
 // The whole attempt; posts LoginFailed, SignedIn, ConnectionLost, SignInCancelled or
-// StartupCheckFailed to mainWindow, exactly one of them.
-void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* mainWindow,
+// StartupCheckFailed to eventSink, exactly one of them.
+void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* eventSink,
                   const SignInHooks& hooks);
 
 } // namespace quillo

@@ -42,8 +42,8 @@ void EndSession(SessionState& state, HttpLayer& http, int code, bool calledByBud
         state.BuddyRefreshRunning.waitUntil(false);
     LogOut(state, http);
     state.PollRunning = false;
-    if (SessionEventSink* mainWindow = state.MainWindow.load())
-        mainWindow->postEvent(static_cast<int>(SessionEventKind::SignIn), code);
+    if (SessionEventSink* eventSink = state.EventSink.load())
+        eventSink->postEvent(static_cast<int>(SessionEventKind::SignIn), code);
 }
 
 } // namespace quillo

@@ -15,6 +15,9 @@
 #include <thread>
 
 #include "app/picture_loader.h"
+#include "support/wait_until.h"
+
+using quillo::test::WaitUntil;
 
 using namespace quillo;
 
@@ -22,20 +25,8 @@ namespace {
 
 const QSize kTabSize(49, 49);
 
-bool runUntil(const std::function<bool()>& check, int timeoutMs = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!check()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 void settle(int ms) {
-    runUntil([] { return false; }, ms);
+    WaitUntil([] { return false; }, ms);
 }
 
 // Downloads that wait until the gate opens; what each thread did, counted.
@@ -152,7 +143,7 @@ TEST_F(PictureLoaderTest, TwoWorkersFetchAndDecodeHoweverManyTabsAskAtOnce) {
     EXPECT_EQ(loader_.threadCount(), 2);
 
     host_.open();
-    ASSERT_TRUE(runUntil([&] { return heardCount() == 12; }));
+    ASSERT_TRUE(WaitUntil([&] { return heardCount() == 12; }));
     for (int i = 0; i < 12; ++i) {
         const Heard& heard = heard_[tabs[i].get()];
         ASSERT_EQ(heard.pictures.size(), 1);
@@ -177,7 +168,7 @@ TEST_F(PictureLoaderTest, TheSamePictureInFlightIsFetchedOnceForEveryAsker) {
     ASSERT_TRUE(host_.waitUnderWay(2));
     gone.reset(); // one asker of several goes: the others still wait for the same fetch
     host_.open();
-    ASSERT_TRUE(runUntil([&] { return heardCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return heardCount() == 3; }));
     settle(50);
 
     EXPECT_EQ(host_.fetches(url), 2);
@@ -188,7 +179,7 @@ TEST_F(PictureLoaderTest, TheSamePictureInFlightIsFetchedOnceForEveryAsker) {
 
     // Once in, the next ask fetches afresh: nothing is kept.
     ask(url, &first);
-    ASSERT_TRUE(runUntil([&] { return heard_[&first].pictures.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return heard_[&first].pictures.size() == 2; }));
     EXPECT_EQ(host_.fetches(url), 3);
 }
 
@@ -204,7 +195,7 @@ TEST_F(PictureLoaderTest, AnAskerThatIsGoneHearsNothingAndIsNotFetchedFor) {
     closedWhileFetching.reset();
     closedWhileQueued.reset();
     host_.open();
-    ASSERT_TRUE(runUntil([&] { return heard_[&open].pictures.size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return heard_[&open].pictures.size() == 1; }));
     settle(100);
 
     EXPECT_FALSE(heard_.contains(closedEarly));
@@ -219,13 +210,13 @@ TEST_F(PictureLoaderTest, AFetchThatThrowsFailsThatPictureOnlyAndIsTriedAgainLat
     host_.open();
     ask(QStringLiteral("throw.jpg"), &tab);
     ask(QStringLiteral("fine.jpg"), &other);
-    ASSERT_TRUE(runUntil([&] { return heardCount() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return heardCount() == 2; }));
     ASSERT_EQ(heard_[&tab].pictures.size(), 1);
     EXPECT_FALSE(heard_[&tab].pictures[0].isValid()) << "a failure is an empty picture";
     EXPECT_EQ(heard_[&other].pictures, QVariantList{QStringLiteral("fine.jpg at 49x49")});
 
     ask(QStringLiteral("throw.jpg"), &tab);
-    ASSERT_TRUE(runUntil([&] { return heard_[&tab].pictures.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return heard_[&tab].pictures.size() == 2; }));
     EXPECT_EQ(heard_[&tab].pictures[1].toString(), QStringLiteral("throw.jpg at 49x49"));
 }
 

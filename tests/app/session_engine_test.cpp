@@ -19,6 +19,9 @@
 #include "session/answer_limits.h"
 #include "support/oversized_answers.h"
 #include "support/qt_printers.h"
+#include "support/wait_until.h"
+
+using quillo::test::WaitUntil;
 
 using namespace quillo;
 using namespace quillo::test;
@@ -69,17 +72,6 @@ public:
 };
 
 // Runs the event loop until check holds; false when the time is up.
-bool waitUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout = 15s) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!check()) {
-        if (clock.elapsed() > timeout.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -93,14 +85,14 @@ protected:
     // Signs in and waits for the long poll to be held.
     void signInFully(SessionEngine& engine, Observer& seen) {
         ASSERT_TRUE(engine.signIn(kAliceEmail, kAlicePassword));
-        ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }))
+        ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }))
             << seen.events.join(u',').toStdString();
         ASSERT_TRUE(pollHeld());
     }
     // Waits for a held long poll while this thread goes on handling the engine's reports (a
     // worker may be waiting for it to take a message).
     bool pollHeld() {
-        return waitUntil([this] { return standin_.waitForHeldPolls(1, 0); });
+        return WaitUntil([this] { return standin_.waitForHeldPolls(1, 0); });
     }
     void fault(const QJsonObject& rule) { standin_.control(QStringLiteral("faults"), rule); }
     void clearFaults() { standin_.control(QStringLiteral("faults/clear")); }
@@ -142,7 +134,7 @@ TEST_F(EngineTest, SessionRunsFromSignInToSignOutOnTheFrontEndThread) {
     EXPECT_FALSE(own->live);
 
     engine->sendMessage(ContactId::fromText(kEcho), QStringLiteral("hello bot"));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return std::any_of(seen.messages.cbegin(), seen.messages.cend(), [](const ChatMessage& m) {
             return m.live && m.from == ContactId::fromText(kEcho);
         });
@@ -151,7 +143,7 @@ TEST_F(EngineTest, SessionRunsFromSignInToSignOutOnTheFrontEndThread) {
 
     const QString postFormId = engine->state().PostFormId.get();
     engine->signOut();
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
     EXPECT_FALSE(standin_.sessionAlive(postFormId));
     EXPECT_FALSE(engine->state().PollRunning);
     EXPECT_FALSE(engine->state().BuddyRefreshRunning);
@@ -168,7 +160,7 @@ TEST_F(EngineTest, SignOutPostsTheStatusThenEndsEveryRequestOfTheSession) {
     SignInQuestions questions;
     questions.allowStatusPosts = [](const QString&) { return true; };
     ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword, questions));
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
     ASSERT_TRUE(pollHeld());
     const int statusesBefore = standin_.records(QStringLiteral("posts")).size();
 
@@ -180,9 +172,9 @@ TEST_F(EngineTest, SignOutPostsTheStatusThenEndsEveryRequestOfTheSession) {
     QElapsedTimer clock;
     clock.start();
     engine->signOut();
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
     EXPECT_LT(clock.elapsed(), 10000) << "the delayed request was ended, not awaited";
-    ASSERT_TRUE(waitUntil([&] { return !cleared; }));
+    ASSERT_TRUE(WaitUntil([&] { return !cleared; }));
 
     const QJsonArray posts = standin_.records(QStringLiteral("posts"));
     ASSERT_EQ(posts.size(), statusesBefore + 1) << "the sign-out status";
@@ -201,7 +193,7 @@ TEST_F(EngineTest, FrontEndDestroyedAtAnyMomentLeavesNothingBehind) {
         if (run % 4 == 0)
             engine->sendMessage(ContactId::fromText(kEcho), QStringLiteral("run %1").arg(run));
         const int lifetimeMs = random.bounded(0, 400);
-        waitUntil([] { return false; }, std::chrono::milliseconds(lifetimeMs));
+        WaitUntil([] { return false; }, std::chrono::milliseconds(lifetimeMs));
         if (run % 5 == 0 && engine->signedIn())
             engine->signOut();
         QElapsedTimer clock;
@@ -218,7 +210,7 @@ TEST_F(EngineTest, ExitDuringASignInThatWaitsForTheServiceIsImmediate) {
     Observer seen(*engine);
     ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword));
     ASSERT_TRUE(
-        waitUntil([&] { return !standin_.requests(QStringLiteral("path=/login.php")).isEmpty(); }));
+        WaitUntil([&] { return !standin_.requests(QStringLiteral("path=/login.php")).isEmpty(); }));
     QThread::msleep(200);
     QElapsedTimer clock;
     clock.start();
@@ -235,15 +227,15 @@ TEST_F(EngineTest, ASessionLostBySendsLeavesNoPollerBehindForTheNext) {
     fault({{"host", "www.*"}, {"action", "status"}, {"status", 500}});
     for (int i = 0; i < 3; ++i)
         engine->sendMessage(ContactId::fromText(kZoe), QStringLiteral("lost %1").arg(i));
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("connection_lost")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("connection_lost")); }));
     clearFaults();
 
     seen.events.clear();
     ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword));
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
     ASSERT_TRUE(pollHeld());
     engine->signOut();
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
     const int after = lastRequest();
     QThread::msleep(1500);
     EXPECT_EQ(pollsAfter(after), 0) << "no long poll of either session goes on after sign-out";
@@ -260,11 +252,11 @@ TEST_F(EngineTest, ASignInAskedForAfterCancelWaitsForTheCancelledAttempt) {
     Observer seen(*engine);
     ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword));
     ASSERT_TRUE(
-        waitUntil([&] { return !standin_.requests(QStringLiteral("path=/login.php")).isEmpty(); }));
+        WaitUntil([&] { return !standin_.requests(QStringLiteral("path=/login.php")).isEmpty(); }));
     engine->cancelSignIn();
     EXPECT_TRUE(engine->signIn(kAliceEmail, kAlicePassword)) << "taken, to follow the first";
     EXPECT_FALSE(engine->signIn(kAliceEmail, kAlicePassword)) << "one follower at most";
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
     ASSERT_TRUE(pollHeld());
     EXPECT_EQ(seen.events.mid(0, 2),
               (QStringList{QStringLiteral("signed_in"), QStringLiteral("buddy_list_loaded")}))
@@ -282,14 +274,14 @@ TEST_F(EngineTest, SendFailuresAreCountedPerSession) {
     fault({{"path", "/ajax/chat/send.php"}, {"action", "status"}, {"status", 500}});
     engine->sendMessage(ContactId::fromText(kZoe), QStringLiteral("a"));
     engine->sendMessage(ContactId::fromText(kZoe), QStringLiteral("b"));
-    ASSERT_TRUE(waitUntil([&] { return seen.outcomes.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.outcomes.size() == 2; }));
     engine->signOut();
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
 
     seen.events.clear();
     signInFully(*engine, seen);
     engine->sendMessage(ContactId::fromText(kZoe), QStringLiteral("c"));
-    ASSERT_TRUE(waitUntil([&] { return seen.outcomes.size() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.outcomes.size() == 3; }));
     QThread::msleep(200);
     QCoreApplication::processEvents();
     EXPECT_FALSE(seen.saw(QStringLiteral("connection_lost")))
@@ -305,9 +297,9 @@ TEST_F(EngineTest, ARecommendationEndsTheSessionOnItsSecondFailure) {
     std::optional<SendOutcome> outcome;
     engine->recommend(ContactId::fromText(kZoe), QStringLiteral("try Quillo"), &seen,
                       [&](SendOutcome o) { outcome = o; });
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(WaitUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(*outcome, SendOutcome::NotSent);
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("connection_lost")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("connection_lost")); }));
     EXPECT_EQ(standin_.requests(QStringLiteral("path=/ajax/chat/send.php")).size(), 2);
 }
 
@@ -321,12 +313,12 @@ TEST_F(EngineTest, ACallbackWhoseContextIsGoneNeverRuns) {
     context.reset();
     bool laterRan = false;
     engine->clearHistory(ContactId::fromText(kZoe), &seen, [&](bool) { laterRan = true; });
-    ASSERT_TRUE(waitUntil([&] { return laterRan; }));
+    ASSERT_TRUE(WaitUntil([&] { return laterRan; }));
     // Both requests are answered, and what followed them has had its turn here.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return standin_.requests(QStringLiteral("path=/ajax/chat/settings.php")).size() == 2;
     }));
-    waitUntil([] { return false; }, 300ms);
+    WaitUntil([] { return false; }, 300ms);
     EXPECT_FALSE(ran);
 }
 
@@ -339,10 +331,10 @@ TEST_F(EngineTest, AFailedConnectivityTestLeavesSignInPossible) {
     ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword));
     engine->cancelSignIn();
     EXPECT_TRUE(engine->signIn(kAliceEmail, kAlicePassword)) << "to follow the cancelled one";
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("refused 2")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("refused 2")); }));
     clearFaults();
     EXPECT_TRUE(engine->signIn(kAliceEmail, kAlicePassword)) << "nothing is left waiting";
-    EXPECT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("signed_in")); }));
+    EXPECT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("signed_in")); }));
 }
 
 TEST_F(EngineTest, FailuresAreReportedToTheMakerOnlyWhenAskedAndNeverDelayTheEnd) {
@@ -357,10 +349,10 @@ TEST_F(EngineTest, FailuresAreReportedToTheMakerOnlyWhenAskedAndNeverDelayTheEnd
             engine->enableErrorReports(QStringLiteral("German.lang"));
         Observer seen(*engine);
         ASSERT_TRUE(engine->signIn(kAliceEmail, QStringLiteral("not her password")));
-        ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("login_failed")); }));
+        ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("login_failed")); }));
         const qsizetype expected = before + (enabled ? 1 : 0);
         if (enabled)
-            waitUntil([&] { return reports().size() == expected; }, 5s);
+            WaitUntil([&] { return reports().size() == expected; }, 5s);
         else
             QThread::msleep(300);
         const QJsonArray after = reports();
@@ -379,7 +371,7 @@ TEST_F(EngineTest, FailuresAreReportedToTheMakerOnlyWhenAskedAndNeverDelayTheEnd
     engine->enableErrorReports(QStringLiteral("English.lang"));
     Observer seen(*engine);
     ASSERT_TRUE(engine->signIn(kAliceEmail, QStringLiteral("not her password")));
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("login_failed")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("login_failed")); }));
     ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword)) << "a new attempt may start at once";
     QThread::msleep(200);
     QElapsedTimer clock;
@@ -395,15 +387,15 @@ TEST_F(EngineTest, ALineInTheReplayedHistoryAndOnTheChannelIsHandedOnOnce) {
     auto engine = newEngine();
     Observer seen(*engine);
     ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword));
-    ASSERT_TRUE(waitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
     standin_.control(QStringLiteral("act"),
                      {{"as", kZoe}, {"send", QJsonObject{{"to", kAlice}, {"text", "both ways"}}}});
     ASSERT_TRUE(pollHeld());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return std::any_of(seen.messages.begin(), seen.messages.end(),
                            [](const ChatMessage& m) { return m.text == u"both ways"; });
     }));
-    waitUntil([] { return false; }, 1500ms); // a second copy would have come by now
+    WaitUntil([] { return false; }, 1500ms); // a second copy would have come by now
     QStringList copies;
     for (const ChatMessage& m : seen.messages) {
         if (m.text == u"both ways")
@@ -449,8 +441,8 @@ BurstOutcome burstWhilePollIsLate(SessionEngine& engine, StandInProcess& standin
     standin.control(
         QStringLiteral("act"),
         {{"as", kZoe}, {"send", QJsonObject{{"to", kAlice}, {"text", "burst"}, {"count", count}}}});
-    outcome.complete = waitUntil([&] { return outcome.numbers.size() >= expected; }, 30s);
-    waitUntil([] { return false; }, 500ms); // a second copy of any line would come by now
+    outcome.complete = WaitUntil([&] { return outcome.numbers.size() >= expected; }, 30s);
+    WaitUntil([] { return false; }, 500ms); // a second copy of any line would come by now
     for (const QJsonValue& r : standin.requests(QStringLiteral("since=%1").arg(before)))
         outcome.historyRequests += r[u"path"].toString() == u"/ajax/chat/history.php";
     return outcome;
@@ -508,7 +500,7 @@ TEST_F(EngineTest, AnOversizedProfilePictureFailsAtOnceWithinItsLimit) {
         std::optional<QByteArray> picture;
         engine->fetchPicture(url, QSize(200, 150), &context,
                              [&](QVariant shown) { picture = shown.toByteArray(); });
-        EXPECT_TRUE(waitUntil([&] { return picture.has_value(); }));
+        EXPECT_TRUE(WaitUntil([&] { return picture.has_value(); }));
         return picture.value_or(QByteArray());
     };
     ASSERT_FALSE(fetch().isEmpty()) << "the picture arrives without a fault";
@@ -536,14 +528,14 @@ TEST_F(EngineTest, AWorkerThatThrowsEndsAloneAndTheEngineGoesOn) {
         ++decoded;
         throw std::bad_alloc();
     });
-    TDemographic& user = engine->demographic();
+    Demographics& user = engine->demographic();
     user.IP.set(QStringLiteral("127.0.0.1"));
     user.Country.set(QStringLiteral("Ireland"));
     user.Language.set(QStringLiteral("English"));
     user.Gender.set(QStringLiteral("male"));
     user.Age.set(QStringLiteral("18-24"));
     engine->startBanners();
-    ASSERT_TRUE(waitUntil([&] { return decoded > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return decoded > 0; }));
 
     Observer seen(*engine);
     signInFully(*engine, seen);
@@ -551,7 +543,7 @@ TEST_F(EngineTest, AWorkerThatThrowsEndsAloneAndTheEngineGoesOn) {
     engine->fetchPicture(
         QStringLiteral("http://profile.facebook.test/pics/q") + kAlice + QStringLiteral(".jpg"),
         QSize(50, 50), &seen, [&](QVariant shown) { picture = shown.toByteArray(); });
-    ASSERT_TRUE(waitUntil([&] { return picture.has_value(); }));
+    ASSERT_TRUE(WaitUntil([&] { return picture.has_value(); }));
     EXPECT_FALSE(picture->isEmpty());
     EXPECT_EQ(decoded, 1) << "the worker that threw ended";
 }

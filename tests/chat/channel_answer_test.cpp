@@ -91,14 +91,13 @@ TEST(SenderIdOf, ReadsSixtyFourBitIdsAndRejectsTheRest) {
 }
 
 TEST(ParseMessage, FillsEachFieldFromTheAnswer) {
-    TMSg record;
+    MessageRecord record;
     ParseMessage(answerWith({messageItem("Hello \\u00e9\\/ you", "1257000000123", "m1")}), record);
     EXPECT_EQ(record.Text, q(R"(Hello \u00e9\/ you)")); // still in the service's escaped form
     EXPECT_EQ(record.Time, q("1257000000123"));         // the client time, not "time"
     EXPECT_EQ(record.FromId, q(kFriendText));
     EXPECT_EQ(record.FromName, q(R"(Jos\u00e9 Smith)"));
     EXPECT_TRUE(record.To.isEmpty());
-    EXPECT_TRUE(record.Spare.isEmpty());
 }
 
 TEST(ParseMessage, TextWithEscapedQuotesAndCommasIsReadWhole) {
@@ -112,7 +111,7 @@ TEST(ParseMessage, TextWithEscapedQuotesAndCommasIsReadWhole) {
         {""},
     };
     for (const auto& c : cases) {
-        TMSg record;
+        MessageRecord record;
         ParseMessage(answerWith({messageItem(c.text, "1", "m")}), record);
         EXPECT_EQ(record.Text, q(c.text)) << c.text;
         EXPECT_EQ(record.FromId, q(kFriendText)) << c.text;
@@ -122,7 +121,7 @@ TEST(ParseMessage, TextWithEscapedQuotesAndCommasIsReadWhole) {
 TEST(ParseMessage, MissingSenderNameLeavesOnlyThatFieldEmpty) {
     const QString answer = q(R"(for (;;);{"t":"msg","ms":[{"type":"msg","msg":{"text":"hi",)"
                              R"("time":1,"clientTime":2,"msgID":"m"},"from":77,"to":88}]})");
-    TMSg record;
+    MessageRecord record;
     ParseMessage(answer, record);
     EXPECT_EQ(record.Text, q("hi"));
     EXPECT_EQ(record.Time, q("2"));
@@ -134,11 +133,11 @@ TEST(ParseMessage, MissingSenderNameLeavesOnlyThatFieldEmpty) {
 // its end (the sanitizers watch that).
 TEST(ParseMessage, TruncatedAnswersGiveWholeFieldsOrNone) {
     const QString full = answerWith({messageItem(R"(He said \"hi\", ok)", "1257000000123", "m")});
-    TMSg whole;
+    MessageRecord whole;
     ParseMessage(full, whole);
     ASSERT_FALSE(whole.FromName.isEmpty());
     for (qsizetype length = 0; length < full.size(); ++length) {
-        TMSg record;
+        MessageRecord record;
         ParseMessage(full.left(length), record);
         const QString fields[] = {record.Text, record.Time, record.FromId, record.FromName};
         const QString expected[] = {whole.Text, whole.Time, whole.FromId, whole.FromName};
@@ -180,7 +179,7 @@ TEST(ChannelItems, ReadsEveryItemInOrder) {
         const ChannelItem& item = items[i + 1];
         EXPECT_EQ(item.kind, ChannelItem::Kind::Message) << i;
         EXPECT_EQ(item.messageId, q(messages[i].msgId)) << i;
-        TMSg record;
+        MessageRecord record;
         ParseMessage(item.text, record);
         EXPECT_EQ(record.Text, q(messages[i].text)) << i;
         EXPECT_EQ(record.Time, q(messages[i].time)) << i;
@@ -249,7 +248,7 @@ TEST(ChannelItems, TruncatedAnswersNeverGainItems) {
         const QList<ChannelItem> items = ChannelItems(full.left(length));
         EXPECT_LE(items.size(), 3) << length;
         for (const ChannelItem& item : items) {
-            TMSg record;
+            MessageRecord record;
             ParseMessage(item.text, record); // must not read past the cut
         }
     }

@@ -76,7 +76,7 @@ TEST(GapFill, PicksTheFriendsLinesTheGapTook) {
         const QSet<QString> handed(c.handed.begin(), c.handed.end());
         const MissingLines found = FindMissingLines(
             answer(kHistory), kUser, kFriend,
-            [&](const TMSg& line) { return handed.contains(line.MessageId); }, c.gapStart,
+            [&](const MessageRecord& line) { return handed.contains(line.MessageId); }, c.gapStart,
             c.shownBefore);
         QStringList texts;
         for (const auto& line : found.lines) {
@@ -92,7 +92,7 @@ TEST(GapFill, AnEmptyOrBrokenAnswerGivesNothingAndCannotVouchForTheGap) {
     for (const QString& text :
          {QString(), QStringLiteral("for (;;);{\"error\":1}"), answer(kHistory).left(80)}) {
         const MissingLines found = FindMissingLines(
-            text, kUser, kFriend, [](const TMSg&) { return false; }, 2500, false);
+            text, kUser, kFriend, [](const MessageRecord&) { return false; }, 2500, false);
         EXPECT_TRUE(found.lines.empty());
         EXPECT_FALSE(found.reachesBack);
     }
@@ -100,7 +100,7 @@ TEST(GapFill, AnEmptyOrBrokenAnswerGivesNothingAndCannotVouchForTheGap) {
 
 TEST(GapFill, HistoryLinesCarryTheServicesIdAndTime) {
     const MissingLines found = FindMissingLines(
-        answer(kHistory), kUser, kFriend, [](const TMSg&) { return false; }, 0, false);
+        answer(kHistory), kUser, kFriend, [](const MessageRecord&) { return false; }, 0, false);
     ASSERT_EQ(found.lines.size(), 4u);
     EXPECT_EQ(found.lines[1]->MessageId, QStringLiteral("m3"));
     EXPECT_EQ(found.lines[1]->ServiceTime, 2000);

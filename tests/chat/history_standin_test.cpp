@@ -35,12 +35,12 @@ protected:
     // Replays the current home page; each line as "sender: decoded text".
     QStringList replay() {
         RecordingSink sink;
-        state_.MainWindow = &sink;
+        state_.EventSink = &sink;
         ReplayHistory(state_.HomePage.get(), state_, *http_,
                       [](const QString& id) { return QStringLiteral("name of ") + id; });
-        state_.MainWindow = nullptr;
+        state_.EventSink = nullptr;
         QStringList lines;
-        for (const TMSg& m : sink.messages()) {
+        for (const MessageRecord& m : sink.messages()) {
             lines.append(m.FromId + QStringLiteral(": ") +
                          DecodeUnicodeEscapes(StripBackslashEscapes(m.Text)));
             replayed_.append(m);
@@ -62,7 +62,7 @@ protected:
     StandInProcess standin_;
     SessionState state_;
     std::unique_ptr<HttpLayer> http_;
-    QList<TMSg> replayed_;
+    QList<MessageRecord> replayed_;
 };
 
 } // namespace
@@ -95,7 +95,7 @@ TEST_F(HistoryTest, ReplaysEachConversationOnceAndInOrder) {
         << "José's conversation has nothing more and is not fetched";
     EXPECT_FALSE(state_.HistoryLoading);
 
-    for (const TMSg& m : replayed_) {
+    for (const MessageRecord& m : replayed_) {
         SCOPED_TRACE(m.Text.toStdString());
         EXPECT_FALSE(m.Live);
         const bool others = m.FromId != kAlice;

@@ -30,15 +30,16 @@ QString escapedName(const QString& id) {
 }
 
 struct Parsed {
-    std::vector<TMSg> records;
+    std::vector<MessageRecord> records;
     QString rest;
 };
 
 Parsed parse(const QString& text) {
     Parsed parsed;
-    parsed.rest = ParseHistory(text, q(kUser), escapedName, [&](std::unique_ptr<TMSg> record) {
-        parsed.records.push_back(*record);
-    });
+    parsed.rest =
+        ParseHistory(text, q(kUser), escapedName, [&](std::unique_ptr<MessageRecord> record) {
+            parsed.records.push_back(*record);
+        });
     return parsed;
 }
 
@@ -74,7 +75,7 @@ TEST(ParseHistory, HomePageDisplayYieldsOthersAndOwnLines) {
     const Parsed parsed = parse(q(kHomeDisplay));
     ASSERT_EQ(parsed.records.size(), 2u); // the empty first message is skipped
 
-    const TMSg& fromBob = parsed.records[0];
+    const MessageRecord& fromBob = parsed.records[0];
     EXPECT_EQ(fromBob.Text, q(R"(Hi there<Br>friend \\\"you\\\")"));
     EXPECT_EQ(fromBob.FromId, q("200"));
     EXPECT_EQ(fromBob.To, q(kUser));
@@ -83,7 +84,7 @@ TEST(ParseHistory, HomePageDisplayYieldsOthersAndOwnLines) {
     EXPECT_TRUE(fromBob.Replayed);
     EXPECT_FALSE(fromBob.Live);
 
-    const TMSg& own = parsed.records[1];
+    const MessageRecord& own = parsed.records[1];
     EXPECT_EQ(own.Text, q("see you"));
     EXPECT_EQ(own.FromId, q(kUser));
     EXPECT_EQ(own.To, q("300")); // the conversation it goes into
@@ -139,8 +140,9 @@ TEST(ParseHistory, SenderUnknownToTheTreeGetsAnEmptyName) {
     EXPECT_TRUE(parsed.records[0].Replayed);
 
     // Without any lookup at all, too.
-    std::vector<TMSg> records;
-    ParseHistory(answer, q(kUser), {}, [&](std::unique_ptr<TMSg> r) { records.push_back(*r); });
+    std::vector<MessageRecord> records;
+    ParseHistory(answer, q(kUser), {},
+                 [&](std::unique_ptr<MessageRecord> r) { records.push_back(*r); });
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].FromName.isEmpty());
 }
@@ -163,7 +165,7 @@ TEST(ParseHistory, TruncatedAnswersNeverInventMessages) {
     for (qsizetype length = 0; length < full.size(); ++length) {
         const Parsed parsed = parse(full.left(length));
         EXPECT_LE(parsed.records.size(), 2u) << length;
-        for (const TMSg& record : parsed.records)
+        for (const MessageRecord& record : parsed.records)
             EXPECT_TRUE(record.Text == u"line one<Br>line two" || record.Text == u"mine")
                 << length << ": " << record.Text.toStdString();
     }

@@ -34,7 +34,7 @@ protected:
             SignInAs(state_, *http_, QStringLiteral("alice@quillo.test"), QStringLiteral("alice")));
         postFormId_ = state_.PostFormId.get(); // kept: ending a session may clear the state's
         ASSERT_TRUE(sessionAlive());
-        state_.MainWindow = &sink_;
+        state_.EventSink = &sink_;
     }
 
     void TearDown() override {
@@ -74,7 +74,7 @@ protected:
     }
     QStringList texts() {
         QStringList out;
-        for (const TMSg& m : sink_.messages())
+        for (const MessageRecord& m : sink_.messages())
             out.append(m.Text);
         return out;
     }
@@ -122,7 +122,7 @@ TEST_F(SessionTest, MessagesEachWayAndTypingStartAndStop) {
     startPoll();
     say(kZoe, QStringLiteral("Hej <b>Alice</b> & Привет 🌸"));
     ASSERT_TRUE(sink_.waitForMessages(1));
-    const TMSg in = sink_.messages().constFirst();
+    const MessageRecord in = sink_.messages().constFirst();
     EXPECT_EQ(in.FromId, kZoe);
     EXPECT_EQ(DecodeUnicodeEscapes(in.FromName), QStringLiteral("Zoë Ångström"));
     EXPECT_EQ(DecodeUnicodeEscapes(StripBackslashEscapes(in.Text)),

@@ -13,6 +13,7 @@
 #include "conversation/message_html.h"
 #include "support/qt_printers.h"
 
+#include "support/wait_until.h"
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -25,24 +26,14 @@
 #include <functional>
 #include <optional>
 
+using quillo::test::WaitUntil;
+
 using namespace quillo;
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // Runs the event loop until done() or the time is up; whether done() came true.
-bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.hasExpired(ms))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // What a search reported.
 struct Reports {

@@ -10,7 +10,7 @@ void RecordingSink::postEvent(int kind, int code) {
     changed_.notify_all();
 }
 
-void RecordingSink::sendMessage(std::unique_ptr<TMSg> record) {
+void RecordingSink::sendMessage(std::unique_ptr<MessageRecord> record) {
     {
         std::lock_guard lock(mutex_);
         messages_.append(*record);
@@ -39,7 +39,7 @@ QList<std::pair<int, int>> RecordingSink::events() const {
     return events_;
 }
 
-QList<TMSg> RecordingSink::messages() const {
+QList<MessageRecord> RecordingSink::messages() const {
     std::lock_guard lock(mutex_);
     return messages_;
 }

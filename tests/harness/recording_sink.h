@@ -28,13 +28,13 @@ public:
 
     void postEvent(int kind, int code) override;
     using SessionEventSink::postEvent;
-    void sendMessage(std::unique_ptr<TMSg> record) override;
+    void sendMessage(std::unique_ptr<MessageRecord> record) override;
     void postTypingNotice(ContactId from, bool typing) override;
     void postBuddyList(int code, BuddyList lines) override;
 
     // Copies of what arrived so far.
     QList<std::pair<int, int>> events() const;
-    QList<TMSg> messages() const;
+    QList<MessageRecord> messages() const;
     QList<Typing> typing() const;
     QList<Lists> buddyLists() const;
 
@@ -50,7 +50,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     QList<std::pair<int, int>> events_;
-    QList<TMSg> messages_;
+    QList<MessageRecord> messages_;
     QList<Typing> typing_;
     QList<Lists> lists_;
 };

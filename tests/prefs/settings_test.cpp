@@ -64,7 +64,7 @@ protected:
     test::TempHome home_; // the autostart entry is looked up in it
     MemorySettingsStore store_;
     Settings settings_;
-    TDemographic demographic_;
+    Demographics demographic_;
     SessionState session_;
 };
 
@@ -117,7 +117,7 @@ QList<Planted> FullStore() {
 }
 
 // What LoadSettings gives for FullStore(), the one field skippedName leaves at its default.
-void ExpectFullStoreLoaded(const Settings& s, const TDemographic& d, const SessionState& session,
+void ExpectFullStoreLoaded(const Settings& s, const Demographics& d, const SessionState& session,
                            const QString& skippedName) {
     const auto is = [&](const char* name) { return skippedName == QLatin1String(name); };
     EXPECT_EQ(s.AutoSignin, !is("Auto signin"));
@@ -174,7 +174,7 @@ TEST(SettingsLoad, UnreadableValueIsSkippedAndTheRestLoads) {
         else
             store.FailReadsOf(QString::fromLatin1(c.name));
         Settings settings;
-        TDemographic demographic;
+        Demographics demographic;
         SessionState session;
         LoadSettings(store, settings, demographic, session);
         ExpectFullStoreLoaded(settings, demographic, session, QString::fromLatin1(c.name));
@@ -282,7 +282,7 @@ TEST(SettingsFileRoundTrip, WindowSizeFlagKeepsOneValueUnderBothSpellings) {
     FileSettingsStore store([] { return SettingsFilePath(); });
     Plant(store, {{QStringLiteral("RememberWindowSize"), Dword(0)}});
     Settings settings;
-    TDemographic demographic;
+    Demographics demographic;
     SessionState session;
     LoadSettings(store, settings, demographic, session);
     EXPECT_FALSE(settings.RememberWindowSize);
@@ -389,7 +389,7 @@ TEST(SettingsPasswordVault, SavePutsThePasswordInTheVaultOrElseInTheFile) {
         vault.answering = c.answering;
         Settings settings;
         settings.RememberSignin = c.remember;
-        TDemographic demographic;
+        Demographics demographic;
         SessionState session;
         session.Email.set(c.email);
         session.Password.set(c.password);
@@ -429,7 +429,7 @@ TEST(SettingsPasswordVault, LoadTakesTheFilesPasswordBeforeTheVaults) {
         vault.entries = {{kAlice, QStringLiteral("vaulted")}};
         vault.answering = c.answering;
         Settings settings;
-        TDemographic demographic;
+        Demographics demographic;
         SessionState session;
         PasswordKeeping keeping{.noKeyring = !c.noKeyring};
 
@@ -447,7 +447,7 @@ TEST(SettingsPasswordVault, LoadTakesTheFilesPasswordBeforeTheVaults) {
     test::MemoryPasswordVault vault;
     vault.entries = {{kAlice, QStringLiteral("vaulted")}};
     Settings settings;
-    TDemographic demographic;
+    Demographics demographic;
     SessionState session;
     PasswordKeeping keeping;
     LoadSettings(store, settings, demographic, session, &vault, &keeping);
@@ -470,7 +470,7 @@ TEST(SettingsPasswordVault, PlainPasswordLeavesTheFileOnceAKeyringAnswers) {
     vault.answering = false;
     const auto loadAndSave = [&] {
         Settings settings;
-        TDemographic demographic;
+        Demographics demographic;
         SessionState session;
         PasswordKeeping keeping;
         LoadSettings(store, settings, demographic, session, &vault, &keeping);

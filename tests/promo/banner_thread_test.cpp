@@ -95,7 +95,7 @@ public:
         return shown_;
     }
 
-    TDemographic user_;
+    Demographics user_;
     WaitableFlag shownFlag_; // set at the first banner handed over
 
 private:
@@ -238,7 +238,7 @@ TEST(BannerWorker, ShowsTheMakersBannersAndStopsInTheMiddleOfADownload) {
     ASSERT_TRUE(standin.started()) << standin.problem().toStdString();
     const Endpoints endpoints = standin.endpoints();
 
-    TDemographic user;
+    Demographics user;
     user.Country.set(s("Ireland"));
     user.Language.set(s("English"));
     user.Gender.set(s("male"));
@@ -356,7 +356,7 @@ TEST(BannerWorker, ADownloadThatThrowsFailsLikeABrokenOne) {
     EXPECT_TRUE(
         sources.picture(QStringLiteral("http://banner.quillo.test/banners/banner1.png")).isEmpty());
     // The worker itself ends as after any failed download of the settings.
-    TDemographic user;
+    Demographics user;
     RunBanners(
         sources, user, [](const QByteArray&, const QByteArray&) { return QVariant(); },
         [](Banner) {}, stop);

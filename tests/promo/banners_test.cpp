@@ -47,7 +47,7 @@ protected:
                QStringLiteral("</BANNERS>\n");
     }
 
-    TDemographic user_;
+    Demographics user_;
 };
 
 } // namespace

@@ -55,9 +55,9 @@ struct RecordingHandler : SessionEventHandler {
         events.emplace_back(kind, code);
         threads.push_back(QThread::currentThreadId());
     }
-    void handleMessages(std::vector<std::unique_ptr<TMSg>> records) override {
+    void handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) override {
         batches.push_back(records.size());
-        for (const std::unique_ptr<TMSg>& record : records)
+        for (const std::unique_ptr<MessageRecord>& record : records)
             texts.push_back(record->Text);
         threads.push_back(QThread::currentThreadId());
     }
@@ -87,7 +87,7 @@ TEST(QueuedEventSink, WorkerEventsArriveInOrderOnTheFrontEndThread) {
         sink.postEvent(SessionEventName::SignedIn);
         sink.postEvent(2, 0);
         for (int i = 0; i < 3; ++i) {
-            auto record = std::make_unique<TMSg>();
+            auto record = std::make_unique<MessageRecord>();
             record->Text = QString::number(i);
             sink.sendMessage(std::move(record));
             // A sent record has been handled by the time the call returns.
@@ -114,9 +114,9 @@ TEST(QueuedEventSink, PostedBatchesDoNotWaitForTheFrontEndAndKeepTheirOrder) {
     QueuedEventSink sink(handler);
     std::thread worker([&] {
         for (int batch = 0; batch < 3; ++batch) {
-            std::vector<std::unique_ptr<TMSg>> records;
+            std::vector<std::unique_ptr<MessageRecord>> records;
             for (int i = 0; i < 2; ++i) {
-                records.push_back(std::make_unique<TMSg>());
+                records.push_back(std::make_unique<MessageRecord>());
                 records.back()->Text = QString::number(batch * 2 + i);
             }
             sink.postMessages(std::move(records));
@@ -136,9 +136,9 @@ TEST(QueuedEventSink, PostedBatchesDoNotWaitForTheFrontEndAndKeepTheirOrder) {
 TEST(QueuedEventSink, ABigBatchIsHandedOnAPartPerTurnAndStaysInOrder) {
     RecordingHandler handler;
     QueuedEventSink sink(handler);
-    std::vector<std::unique_ptr<TMSg>> records;
+    std::vector<std::unique_ptr<MessageRecord>> records;
     for (int i = 0; i < 1000; ++i) {
-        records.push_back(std::make_unique<TMSg>());
+        records.push_back(std::make_unique<MessageRecord>());
         records.back()->Text = QString::number(i);
     }
     sink.postMessages(std::move(records));
@@ -162,13 +162,13 @@ TEST(QueuedEventSink, ABigBatchIsHandedOnAPartPerTurnAndStaysInOrder) {
     for (const bool sent : {true, false}) {
         records.clear();
         for (int i = 0; i < 600; ++i)
-            records.push_back(std::make_unique<TMSg>());
+            records.push_back(std::make_unique<MessageRecord>());
         sink.postMessages(std::move(records));
         QCoreApplication::sendPostedEvents();
         ASSERT_LT(handler.texts.size(), 600u);
         if (sent) {
             std::thread worker([&] {
-                auto record = std::make_unique<TMSg>();
+                auto record = std::make_unique<MessageRecord>();
                 record->Text = QStringLiteral("sent");
                 sink.sendMessage(std::move(record));
             });
@@ -190,8 +190,8 @@ TEST(QueuedEventSink, ABigBatchIsHandedOnAPartPerTurnAndStaysInOrder) {
 TEST(QueuedEventSink, BatchesQueuedBeforeCloseAreDropped) {
     RecordingHandler handler;
     QueuedEventSink sink(handler);
-    std::vector<std::unique_ptr<TMSg>> records;
-    records.push_back(std::make_unique<TMSg>());
+    std::vector<std::unique_ptr<MessageRecord>> records;
+    records.push_back(std::make_unique<MessageRecord>());
     sink.postMessages(std::move(records));
     sink.close();
     QCoreApplication::processEvents();
@@ -201,7 +201,7 @@ TEST(QueuedEventSink, BatchesQueuedBeforeCloseAreDropped) {
 TEST(QueuedEventSink, RecordSentFromTheFrontEndThreadIsHandledDirectly) {
     RecordingHandler handler;
     QueuedEventSink sink(handler);
-    auto record = std::make_unique<TMSg>();
+    auto record = std::make_unique<MessageRecord>();
     record->Text = QStringLiteral("replayed");
     sink.sendMessage(std::move(record)); // would deadlock if it waited on its own thread
     EXPECT_EQ(handler.texts, (std::vector<QString>{"replayed"}));

@@ -3,24 +3,23 @@
 #include <QImage>
 
 #include "app/session_engine.h"
-#include "contacts/buddy_list.h"
 
 namespace quillo {
 
 QString EngineChatSession::ownEscapedName() const {
-    return engine_.state().FullName.get();
+    return engine_.ownEscapedName();
 }
 
 ContactId EngineChatSession::ownId() const {
-    return ContactId::fromText(engine_.state().UserId.get());
+    return engine_.ownId();
 }
 
 bool EngineChatSession::historyLoading() const {
-    return engine_.state().HistoryLoading;
+    return engine_.historyLoading();
 }
 
 bool EngineChatSession::sessionEnding() const {
-    return engine_.state().Stopping || !engine_.signedIn();
+    return engine_.sessionEnding();
 }
 
 void EngineChatSession::sendMessage(ContactId to, const QString& markup) {
@@ -37,7 +36,7 @@ void EngineChatSession::clearHistory(ContactId with) {
 
 void EngineChatSession::fetchFriendPicture(ContactId id, QSize shownSize, QObject* context,
                                            std::function<void(QImage)> done) {
-    const QString url = FriendPictureUrl(id.toText(), engine_.state().FriendPictures.get());
+    const QString url = engine_.friendPictureUrl(id);
     if (url.isEmpty())
         return;
     // The program's picture decoder (Messenger) makes QImages.

@@ -1,5 +1,7 @@
 #include "app/ui/main_window.h"
 
+#include "app/ui/main_window_names.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -77,41 +79,43 @@ QWidget* MainWindow::buildLoginPage() {
     column->addWidget(lblIntro_);
 
     auto* fields = new QFormLayout;
-    txtEmail = named(new QLineEdit(form), "txtEmail");
-    txtPassword = named(new QLineEdit(form), "txtPassword");
-    txtPassword->setEchoMode(QLineEdit::Password);
+    emailField_ = named(new QLineEdit(form), main_window_names::kEmailField);
+    passwordField_ = named(new QLineEdit(form), main_window_names::kPasswordField);
+    passwordField_->setEchoMode(QLineEdit::Password);
     auto* emailLabel = named(new QLabel(QStringLiteral("Email:"), form), "lbEmail");
     auto* passwordLabel = named(new QLabel(QStringLiteral("Password:"), form), "lbPassword");
-    emailLabel->setBuddy(txtEmail);
-    passwordLabel->setBuddy(txtPassword);
-    fields->addRow(emailLabel, txtEmail);
-    fields->addRow(passwordLabel, txtPassword);
+    emailLabel->setBuddy(emailField_);
+    passwordLabel->setBuddy(passwordField_);
+    fields->addRow(emailLabel, emailField_);
+    fields->addRow(passwordLabel, passwordField_);
     column->addLayout(fields);
 
-    chkremember =
-        named(new QCheckBox(QStringLiteral("Remember email and password."), form), "chkremember");
-    chkAuto = named(new QCheckBox(QStringLiteral("Sign in automatically "), form), "chkAuto");
-    column->addWidget(chkremember);
+    rememberBox_ = named(new QCheckBox(QStringLiteral("Remember email and password."), form),
+                         main_window_names::kRememberBox);
+    autoSignInBox_ = named(new QCheckBox(QStringLiteral("Sign in automatically "), form),
+                           main_window_names::kAutoSignInBox);
+    column->addWidget(rememberBox_);
     // Its text is set when it shows, from the language strings of that moment.
     lblPasswordInFile_ = named(new QLabel(form), "lblPasswordInFile");
     lblPasswordInFile_->setWordWrap(true);
     lblPasswordInFile_->hide();
     column->addWidget(lblPasswordInFile_);
-    column->addWidget(chkAuto);
-    connect(chkremember, &QCheckBox::toggled, this, [this](bool remember) {
+    column->addWidget(autoSignInBox_);
+    connect(rememberBox_, &QCheckBox::toggled, this, [this](bool remember) {
         if (!remember)
-            chkAuto->setChecked(false);
-        chkAuto->setEnabled(remember);
+            autoSignInBox_->setChecked(false);
+        autoSignInBox_->setEnabled(remember);
     });
 
-    btnSignin = named(new QPushButton(QStringLiteral("Sign in"), form), "btnSignin");
-    btnSignin->setDefault(true);
-    btnSignin->setAutoDefault(true);
-    column->addWidget(btnSignin, 0, Qt::AlignHCenter);
-    connect(btnSignin, &QPushButton::clicked, this, &MainWindow::signInClicked);
+    signInButton_ =
+        named(new QPushButton(QStringLiteral("Sign in"), form), main_window_names::kSignInButton);
+    signInButton_->setDefault(true);
+    signInButton_->setAutoDefault(true);
+    column->addWidget(signInButton_, 0, Qt::AlignHCenter);
+    connect(signInButton_, &QPushButton::clicked, this, &MainWindow::signInClicked);
     // Enter in either field signs in, as the default button of the page does.
-    connect(txtEmail, &QLineEdit::returnPressed, btnSignin, &QPushButton::click);
-    connect(txtPassword, &QLineEdit::returnPressed, btnSignin, &QPushButton::click);
+    connect(emailField_, &QLineEdit::returnPressed, signInButton_, &QPushButton::click);
+    connect(passwordField_, &QLineEdit::returnPressed, signInButton_, &QPushButton::click);
 
     auto* forgot =
         named(new LinkLabel(QStringLiteral("Forgot password"), form), "lbForgotPassword");
@@ -120,11 +124,11 @@ QWidget* MainWindow::buildLoginPage() {
     column->addStretch(1);
     stack->addWidget(form);
     // Down the page as it reads: the fields, the two boxes, Sign in, then the link.
-    QWidget::setTabOrder(txtEmail, txtPassword);
-    QWidget::setTabOrder(txtPassword, chkremember);
-    QWidget::setTabOrder(chkremember, chkAuto);
-    QWidget::setTabOrder(chkAuto, btnSignin);
-    QWidget::setTabOrder(btnSignin, forgot);
+    QWidget::setTabOrder(emailField_, passwordField_);
+    QWidget::setTabOrder(passwordField_, rememberBox_);
+    QWidget::setTabOrder(rememberBox_, autoSignInBox_);
+    QWidget::setTabOrder(autoSignInBox_, signInButton_);
+    QWidget::setTabOrder(signInButton_, forgot);
 
     // The signing-in panel lies over the whole form while it shows.
     panel1_ = named(new QLabel(QStringLiteral("Signing in...")), "Panel1");
@@ -137,11 +141,12 @@ QWidget* MainWindow::buildLoginPage() {
     busy->setPixmap(BusyPicture(busy->devicePixelRatioF()));
     busy->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(busy);
-    btnCancel = named(new QPushButton(QStringLiteral("Cancel"), panel1_), "btnCancel");
-    btnCancel->setAutoDefault(true); // Enter presses it when it has the focus
-    panelColumn->addWidget(btnCancel, 0, Qt::AlignHCenter);
+    cancelButton_ =
+        named(new QPushButton(QStringLiteral("Cancel"), panel1_), main_window_names::kCancelButton);
+    cancelButton_->setAutoDefault(true); // Enter presses it when it has the focus
+    panelColumn->addWidget(cancelButton_, 0, Qt::AlignHCenter);
     panelColumn->addStretch(1);
-    connect(btnCancel, &QPushButton::clicked, this, &MainWindow::cancelClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &MainWindow::cancelClicked);
     stack->addWidget(panel1_);
     panel1_->hide();
     stack->setCurrentWidget(form);
@@ -191,19 +196,19 @@ QWidget* MainWindow::buildContactPage() {
     foldButton_->setAccessibleName(strings_.text(LanguageKey::msgAccessFoldRecommend));
     titleRow->addWidget(foldButton_);
     links->addLayout(titleRow);
-    lbSendMail =
-        named(new LinkLabel(QStringLiteral("Private Message Friend(s)"), panel5), "lbSendMail");
-    lbSendWall =
-        named(new LinkLabel(QStringLiteral("Post on Friend(s) Wall"), panel5), "lbSendWall");
-    lbSendMail->setEnabled(false);
-    lbSendWall->setEnabled(false);
-    links->addWidget(lbSendMail);
-    links->addWidget(lbSendWall);
+    sendMailLink_ = named(new LinkLabel(QStringLiteral("Private Message Friend(s)"), panel5),
+                          main_window_names::kSendMailLink);
+    sendWallLink_ = named(new LinkLabel(QStringLiteral("Post on Friend(s) Wall"), panel5),
+                          main_window_names::kSendWallLink);
+    sendMailLink_->setEnabled(false);
+    sendWallLink_->setEnabled(false);
+    links->addWidget(sendMailLink_);
+    links->addWidget(sendWallLink_);
     outer->addWidget(panel5);
     column->addWidget(panel4_);
     connect(foldButton_, &LinkLabel::clicked, this, &MainWindow::toggleRecommendPanel);
-    connect(lbSendMail, &LinkLabel::clicked, this, &MainWindow::sendMailRequested);
-    connect(lbSendWall, &LinkLabel::clicked, this, &MainWindow::sendWallRequested);
+    connect(sendMailLink_, &LinkLabel::clicked, this, &MainWindow::sendMailRequested);
+    connect(sendWallLink_, &LinkLabel::clicked, this, &MainWindow::sendWallRequested);
     return page;
 }
 
@@ -244,9 +249,9 @@ void MainWindow::buildMenus() {
         return item;
     };
     QMenu* messenger = named(menuBar()->addMenu(QStringLiteral("&Messenger")), "Messenger1");
-    Signout1 =
-        action(messenger, "Signout1", QStringLiteral("&Sign out"), &MainWindow::signOutRequested);
-    Signout1->setEnabled(false);
+    signOutCommand_ = action(messenger, main_window_names::kSignOutCommand,
+                             QStringLiteral("&Sign out"), &MainWindow::signOutRequested);
+    signOutCommand_->setEnabled(false);
     action(messenger, "Exit1", QStringLiteral("E&xit"), &MainWindow::exitRequested,
            QKeySequence::Quit);
     QMenu* tools = named(menuBar()->addMenu(QStringLiteral("&Tools")), "Tools1");
@@ -266,9 +271,9 @@ void MainWindow::buildMenus() {
 
 void MainWindow::showLoginPage() {
     pages_->setCurrentWidget(loginPage_);
-    txtEmail->setFocus();
-    btnSignin->setEnabled(true);
-    Signout1->setEnabled(false);
+    emailField_->setFocus();
+    signInButton_->setEnabled(true);
+    signOutCommand_->setEnabled(false);
     emit loginPageShown();
 }
 
@@ -284,7 +289,7 @@ bool MainWindow::contactPageShown() const {
     return pages_->currentWidget() == contactPage_;
 }
 
-void MainWindow::ShowLoginError(const QString& text) {
+void MainWindow::showLoginError(const QString& text) {
     hideSigningPanel();
     lblLoginError_->setText(text);
     lblLoginError_->show();
@@ -296,8 +301,8 @@ void MainWindow::hideLoginError() {
 
 void MainWindow::showSigningPanel(const QString& caption, bool withCancel) {
     panel1_->setText(caption);
-    btnCancel->setVisible(withCancel);
-    btnCancel->setEnabled(withCancel);
+    cancelButton_->setVisible(withCancel);
+    cancelButton_->setEnabled(withCancel);
     panel1_->show();
     panel1_->raise();
 }
@@ -320,8 +325,8 @@ void MainWindow::setContactTree(QWidget* tree) {
     // The tree joins the page after its other controls: Tab reaches it where it shows.
     QWidget::setTabOrder(signOut_, tree);
     QWidget::setTabOrder(tree, foldButton_);
-    QWidget::setTabOrder(foldButton_, lbSendMail);
-    QWidget::setTabOrder(lbSendMail, lbSendWall);
+    QWidget::setTabOrder(foldButton_, sendMailLink_);
+    QWidget::setTabOrder(sendMailLink_, sendWallLink_);
 }
 
 void MainWindow::showPasswordInFileNote() {
@@ -390,6 +395,54 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::centreIntro() {
     lblIntro_->setAlignment(Qt::AlignHCenter);
+}
+
+QString MainWindow::email() const {
+    return emailField_->text();
+}
+
+QString MainWindow::password() const {
+    return passwordField_->text();
+}
+
+void MainWindow::setCredentials(const QString& email, const QString& password) {
+    emailField_->setText(email);
+    passwordField_->setText(password);
+}
+
+bool MainWindow::remembersSignIn() const {
+    return rememberBox_->isChecked();
+}
+
+bool MainWindow::signsInAutomatically() const {
+    return autoSignInBox_->isChecked();
+}
+
+void MainWindow::setSignInChoices(bool remember, bool automatic) {
+    rememberBox_->setChecked(remember);
+    autoSignInBox_->setChecked(remember && automatic);
+    autoSignInBox_->setEnabled(remember);
+}
+
+bool MainWindow::signInEnabled() const {
+    return signInButton_->isEnabled();
+}
+
+void MainWindow::setSignInEnabled(bool enabled) {
+    signInButton_->setEnabled(enabled);
+}
+
+void MainWindow::setCancelEnabled(bool enabled) {
+    cancelButton_->setEnabled(enabled);
+}
+
+void MainWindow::setSignOutEnabled(bool enabled) {
+    signOutCommand_->setEnabled(enabled);
+}
+
+void MainWindow::setBulkCommandsEnabled(bool enabled) {
+    sendMailLink_->setEnabled(enabled);
+    sendWallLink_->setEnabled(enabled);
 }
 
 } // namespace quillo

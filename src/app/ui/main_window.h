@@ -38,7 +38,7 @@ public:
     bool contactPageShown() const;
 
     // The common failure display: the signing-in panel goes, the text shows in red, centred.
-    void ShowLoginError(const QString& text);
+    void showLoginError(const QString& text);
     void hideLoginError();
     // Under the remember box: no keyring answered, so the password stays in the settings file.
     void showPasswordInFileNote();
@@ -63,16 +63,20 @@ public:
     // The recommendation panel's fold button ("x" unfolded, "^" folded).
     void toggleRecommendPanel();
 
-    // Controls the dispatcher and the commands read and set.
-    QLineEdit* txtEmail = nullptr;
-    QLineEdit* txtPassword = nullptr;
-    QCheckBox* chkremember = nullptr;
-    QCheckBox* chkAuto = nullptr;
-    QPushButton* btnSignin = nullptr;
-    QPushButton* btnCancel = nullptr;
-    LinkLabel* lbSendMail = nullptr;
-    LinkLabel* lbSendWall = nullptr;
-    QAction* Signout1 = nullptr;
+    // The sign-in form: the address and password typed, and the two choices.
+    QString email() const;
+    QString password() const;
+    void setCredentials(const QString& email, const QString& password);
+    bool remembersSignIn() const;
+    bool signsInAutomatically() const;
+    // The stored choices; signing in automatically is offered only while remembering.
+    void setSignInChoices(bool remember, bool automatic);
+    bool signInEnabled() const;
+    void setSignInEnabled(bool enabled);
+    void setCancelEnabled(bool enabled);
+    // The Messenger menu's Sign out, and the recommendation panel's two commands.
+    void setSignOutEnabled(bool enabled);
+    void setBulkCommandsEnabled(bool enabled);
 
 signals:
     void signInClicked();
@@ -101,6 +105,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QLineEdit* emailField_ = nullptr;
+    QLineEdit* passwordField_ = nullptr;
+    QCheckBox* rememberBox_ = nullptr;
+    QCheckBox* autoSignInBox_ = nullptr;
+    QPushButton* signInButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    LinkLabel* sendMailLink_ = nullptr;
+    LinkLabel* sendWallLink_ = nullptr;
+    QAction* signOutCommand_ = nullptr;
     QWidget* buildLoginPage();
     QWidget* buildContactPage();
     QWidget* buildBanner();

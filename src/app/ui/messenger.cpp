@@ -95,8 +95,7 @@ MainWindow* Messenger::mainWindow() const {
 void Messenger::start() {
     QDir().mkpath(DataFolder()); // a failure shows later, where files are written
     PasswordKeeping keeping;
-    LoadSettings(*store_, settings_, engine_.demographic(), engine_.state(), vault_.get(),
-                 &keeping);
+    engine_.loadSettings(*store_, settings_, vault_.get(), &keeping);
     notePasswordKeeping(keeping);
     settings_.CurrentLang.set(DetectLanguage() + QStringLiteral(".lang"));
     languageFile_ = LanguageFile::Load(LanguageFilePath(settings_.CurrentLang.get()));
@@ -152,18 +151,16 @@ void Messenger::createMainWindow() {
     auto* window = new MainWindow(strings_);
     mainWindow_ = window;
     tree_ = new BuddyTree(strings_, window);
-    tree_->ApplyHideOffline(settings_.HideOffline);
+    tree_->applyHideOffline(settings_.HideOffline);
     // A snapshot names new online friends by id only; the last buddy-list answer knows them.
-    tree_->setNameLookup([this](ContactId id) {
-        return NameFromBuddyTail(id.toText(), engine_.state().BuddyTail.get());
-    });
+    tree_->setNameLookup([this](ContactId id) { return engine_.friendNameFromLastList(id); });
     window->setContactTree(tree_);
     dispatcher_ =
         new SessionDispatcher(engine_, *window, *tree_, strings_, settings_, *store_, this);
     engine_.enableErrorReports(settings_.CurrentLang.get());
     dispatcher_->setPasswordVault(vault_.get());
     connect(dispatcher_, &SessionDispatcher::trayStateChanged, this,
-            [this](int state) { tray_->SetTrayState(static_cast<TrayState>(state)); });
+            [this](int state) { tray_->setTrayState(static_cast<TrayState>(state)); });
     connect(dispatcher_, &SessionDispatcher::signOutEnabledChanged, tray_.get(),
             &TrayIcon::setSignOutEnabled);
     noticeRouter_ = new NoticeRouter(
@@ -179,12 +176,12 @@ void Messenger::createMainWindow() {
     connect(noticeRouter_, &NoticeRouter::openChatRequested, tree_, &BuddyTree::openChatWith);
     connect(dispatcher_, &SessionDispatcher::sessionStarted, this, [this] {
         notices_->reset();
-        notices_->setUserFirstName(DecodeUnicodeEscapes(engine_.state().FirstName.get()));
+        notices_->setUserFirstName(engine_.ownFirstName());
     });
     connect(notices_.get(), &NoticeStack::openChatRequested, tree_, &BuddyTree::openChatWith);
     connectChatWindow();
     connectSocialCommands();
-    connect(tray_.get(), &TrayIcon::signOutRequested, dispatcher_, &SessionDispatcher::SignOut);
+    connect(tray_.get(), &TrayIcon::signOutRequested, dispatcher_, &SessionDispatcher::signOut);
 
     connect(window, &MainWindow::exitRequested, this, &Messenger::exit);
     connect(window, &MainWindow::closedByUser, this, &Messenger::onMainWindowClosed);
@@ -207,36 +204,32 @@ void Messenger::createMainWindow() {
     });
     connect(window, &MainWindow::homePageRequested, this,
             [this] { openMakerPage(QStringLiteral("/index.php?lang=en")); });
-    connect(window, &MainWindow::forgotPasswordRequested, this, [this] {
-        urlOpener_(QUrl(engine_.http().endpoints().rootUrl() + QStringLiteral("/reset.php")));
-    });
+    connect(window, &MainWindow::forgotPasswordRequested, this,
+            [this] { urlOpener_(QUrl(engine_.siteUrl(QStringLiteral("/reset.php")))); });
     connect(window, &MainWindow::aboutRequested, this, [this] {
         AboutBox about(strings_, languageFile_, mainWindow_);
         about.exec();
     });
 
     window->setBannerText(strings_.text(LanguageKey::msgBanner));
-    tray_->SetTrayState(TrayState::Offline);
+    tray_->setTrayState(TrayState::Offline);
     applyWindowSizeRule();
     window->showLoginPage();
     ApplyLanguageCaptions(languageFile_, window);
     // The tray's menu belongs to no window, so the window's captions do not reach it.
     ApplyLanguageCaptions(languageFile_, tray_->menu());
-    window->chkremember->setChecked(settings_.RememberSignin);
-    window->chkAuto->setChecked(settings_.RememberSignin && settings_.AutoSignin);
-    window->chkAuto->setEnabled(settings_.RememberSignin);
+    window->setSignInChoices(settings_.RememberSignin, settings_.AutoSignin);
     if (passwordInFileNoted_)
         window->showPasswordInFileNote();
     if (settings_.RememberSignin) {
-        window->txtEmail->setText(engine_.state().Email.get());
-        window->txtPassword->setText(engine_.state().Password.get());
+        window->setCredentials(engine_.email(), engine_.password());
     }
     if (!startsInTray())
         showMainWindow();
     splash_->hide();
-    if (window->chkAuto->isChecked() && !engine_.demographic().IP.get().isEmpty() &&
-        !window->txtEmail->text().isEmpty() && !window->txtPassword->text().isEmpty())
-        dispatcher_->StartSignIn();
+    if (engine_.maySignInAutomatically(window->signsInAutomatically(), window->email(),
+                                       window->password()))
+        dispatcher_->startSignIn();
 }
 
 void Messenger::createChatWindow() {
@@ -264,11 +257,11 @@ void Messenger::createChatWindow() {
             &ChatWindow::showTypingNotice);
     connect(&engine_, &SessionEngine::messageSent, chatWindow_.get(), &ChatWindow::onMessageSent);
     connect(chatWindow_.get(), &ChatWindow::showChatLogRequested, logViewer_.get(),
-            &ChatLogViewer::ShowChatLog);
+            &ChatLogViewer::showChatLog);
     searchLogs_ = std::make_unique<SearchLogsWindow>(strings_);
     ApplyLanguageCaptions(languageFile_, searchLogs_.get());
     connect(searchLogs_.get(), &SearchLogsWindow::openHitRequested, logViewer_.get(),
-            &ChatLogViewer::ShowChatLogAt);
+            &ChatLogViewer::showChatLogAt);
     connect(chatWindow_.get(), &ChatWindow::attentionWanted, this,
             [this] { FlashChatWindow(chatWindow_.get()); });
     connect(chatWindow_.get(), &ChatWindow::unreadCountChanged, tray_.get(),
@@ -292,19 +285,17 @@ void Messenger::connectChatWindow() {
             &ChatWindow::showMessagesMayBeMissing);
     connect(dispatcher_, &SessionDispatcher::sessionStarted, chat, &ChatWindow::clearStatus);
     connect(mainWindow_, &MainWindow::loginPageShown, chat, &ChatWindow::removeAllTabs);
-    connect(tree_, &BuddyTree::openChatRequested, chat, &ChatWindow::OpenChatWith);
+    connect(tree_, &BuddyTree::openChatRequested, chat, &ChatWindow::openChatWith);
     connect(tree_, &BuddyTree::conversationPresenceChanged, chat,
-            &ChatWindow::SetConversationPresence);
+            &ChatWindow::setConversationPresence);
     connect(chat, &ChatWindow::friendWentOffline, tree_,
-            [this](ContactId id) { tree_->MarkBuddyPresence(id, false); });
+            [this](ContactId id) { tree_->markBuddyPresence(id, false); });
 }
 
 void Messenger::connectSocialCommands() {
     connect(tree_, &BuddyTree::recommendRequested, this, &Messenger::recommend);
-    connect(tree_, &BuddyTree::buddyLinksEnabled, mainWindow_, [this](bool enabled) {
-        mainWindow_->lbSendMail->setEnabled(enabled);
-        mainWindow_->lbSendWall->setEnabled(enabled);
-    });
+    connect(tree_, &BuddyTree::buddyLinksEnabled, mainWindow_,
+            [this](bool enabled) { mainWindow_->setBulkCommandsEnabled(enabled); });
     connect(tree_, &BuddyTree::bulkRequested, this,
             [this](int mode) { openBulkDialog(mode, false); });
     // The recommendation links: the menu's bulk commands on the selected friends, with the
@@ -320,7 +311,7 @@ void Messenger::connectSocialCommands() {
     connect(mainWindow_, &MainWindow::preferencesRequested, this, &Messenger::showPreferences);
     // The logs of the account signed in (or last signed in); before any, every log there is.
     connect(mainWindow_, &MainWindow::searchLogsRequested, this, [this] {
-        searchLogs_->setLogs(UserDataFolder(), ContactId::fromText(engine_.state().UserId.get()));
+        searchLogs_->setLogs(UserDataFolder(), engine_.ownId());
         searchLogs_->open();
     });
 
@@ -328,7 +319,7 @@ void Messenger::connectSocialCommands() {
     connect(bulk, &BulkDialog::sendRequested, this, [this, bulk](const BulkJob& job) {
         BulkReports reports;
         reports.sendingTo = [bulk](const QString& name) { bulk->showRecipient(name); };
-        reports.progress = [bulk](int done, int total) { bulk->SendProgress(done, total); };
+        reports.progress = [bulk](int done, int total) { bulk->sendProgress(done, total); };
         engine_.sendToMany(job, bulk, reports,
                            [bulk](bool completed) { bulk->runEnded(completed); });
     });
@@ -340,8 +331,7 @@ void Messenger::openBulkDialog(int mode, bool prefill) {
     const QList<BulkRecipient> recipients =
         bulkDialog_->mode() == mode ? QList<BulkRecipient>() : TakeSelectedRecipients(*tree_);
     const bool wasShown = bulkDialog_->isVisible();
-    bulkDialog_->OpenBulkDialog(kind, recipients, prefill,
-                                DecodeUnicodeEscapes(engine_.state().FullName.get()));
+    bulkDialog_->openBulkDialog(kind, recipients, prefill, engine_.ownName());
     if (!wasShown)
         centreOnScreen(bulkDialog_.get());
 }
@@ -362,7 +352,7 @@ void Messenger::recommend(ContactId id, const QString& name) {
 void Messenger::showPreferences() {
     // The consent belongs to the account signed in now, or last (a remembered one before any
     // sign-in): the dialog shows its answer, and OK keeps it unless the box was changed.
-    const QString email = engine_.state().Email.get();
+    const QString email = engine_.email();
     bool answered = false;
     if (!email.isEmpty()) {
         const StoreResult<bool> neverAsked = ReadAccountConsent(*store_, email, settings_);
@@ -373,6 +363,9 @@ void Messenger::showPreferences() {
     if (options_->exec() != QDialog::Accepted)
         return;
     options_->store(settings_);
+    // The engine takes them now; they hold from the next sign-in.
+    engine_.setAutoUpdate(settings_.AutoUpdate);
+    engine_.setReplayHistory(settings_.ShowLastMsg);
     if (!email.isEmpty() && (answered || settings_.ShowStatus != consentShown)) {
         const StoreStatus written = WriteAccountConsent(*store_, email, settings_.ShowStatus);
         if (!written.ok())
@@ -381,11 +374,10 @@ void Messenger::showPreferences() {
                    QMessageBox::Warning);
     }
     PasswordKeeping keeping;
-    SaveSettings(*store_, settings_, engine_.demographic(), engine_.state(), vault_.get(),
-                 &keeping);
+    engine_.saveSettings(*store_, settings_, vault_.get(), &keeping);
     notePasswordKeeping(keeping);
     SetAutorun(settings_.Autorun);
-    tree_->ApplyHideOffline(settings_.HideOffline);
+    tree_->applyHideOffline(settings_.HideOffline);
     applyWindowSizeRule();
     applyChatWindowSizeRule();
 }
@@ -401,8 +393,7 @@ void Messenger::applyWindowSizeRule() {
 void Messenger::placeBottomRight() {
     const QRect screen = screenArea();
     const QSize frame = mainWindow_->frameGeometry().size();
-    mainWindow_->move(screen.right() + 1 - frame.width(),
-                      screen.bottom() + 1 - frame.height() - 30);
+    mainWindow_->move(DockedTopLeft(frame, screen));
     placedAt_ = mainWindow_->pos();
     placedFrame_ = frame;
 }
@@ -477,7 +468,7 @@ void Messenger::checkForUpdate() {
 }
 
 void Messenger::openMakerPage(const QString& path) {
-    urlOpener_(QUrl(QStringLiteral("http://") + engine_.http().endpoints().makerWebHost + path));
+    urlOpener_(QUrl(engine_.makerUrl(path)));
 }
 
 void Messenger::exit() {
@@ -503,14 +494,12 @@ void Messenger::shutDown() {
         return;
     ended_ = true;
     if (mainWindow_) {
-        settings_.RememberSignin = mainWindow_->chkremember->isChecked();
-        engine_.state().Email.set(settings_.RememberSignin ? mainWindow_->txtEmail->text()
-                                                           : QString());
-        engine_.state().Password.set(settings_.RememberSignin ? mainWindow_->txtPassword->text()
-                                                              : QString());
-        settings_.AutoSignin = mainWindow_->chkAuto->isChecked();
+        settings_.RememberSignin = mainWindow_->remembersSignIn();
+        engine_.setCredentials(settings_.RememberSignin ? mainWindow_->email() : QString(),
+                               settings_.RememberSignin ? mainWindow_->password() : QString());
+        settings_.AutoSignin = mainWindow_->signsInAutomatically();
     }
-    SaveSettings(*store_, settings_, engine_.demographic(), engine_.state(), vault_.get());
+    engine_.saveSettings(*store_, settings_, vault_.get());
     tray_->hide();
     emit finished();
 }

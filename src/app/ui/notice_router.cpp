@@ -38,7 +38,7 @@ DesktopNotifier& NoticeRouter::notifier() {
 
 void NoticeRouter::showPresence(const QString& name, ContactId id, bool online) {
     if (!settings_.DesktopNotify) {
-        stack_.ShowPresenceNotice(name, id, online);
+        stack_.showPresenceNotice(name, id, online);
         return;
     }
     // As the program's own notices: only an online friend's opens the conversation.
@@ -46,7 +46,7 @@ void NoticeRouter::showPresence(const QString& name, ContactId id, bool online) 
     const QString text = PresenceNoticeText(strings_, ShownName(name), online).simplified();
     const quint64 ticket = notifier().notify(QStringLiteral("Quillo for Facebook"), text, key);
     fallbacks_.insert(ticket,
-                      [this, name, id, online] { stack_.ShowPresenceNotice(name, id, online); });
+                      [this, name, id, online] { stack_.showPresenceNotice(name, id, online); });
 }
 
 void NoticeRouter::showMessage(const QString& name, ContactId id, const QString& text) {

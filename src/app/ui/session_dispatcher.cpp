@@ -55,22 +55,22 @@ SessionDispatcher::SessionDispatcher(SessionEngine& engine, MainWindow& window, 
     connect(&window_, &MainWindow::signInClicked, this, [this] {
         signInAgainTimer_.stop();
         signInAgain_.reset();
-        StartSignIn();
+        startSignIn();
     });
     connect(&window_, &MainWindow::signOutRequested, this, [this] {
         signInAgainTimer_.stop();
         signInAgain_.reset();
-        SignOut();
+        signOut();
     });
     signInAgainTimer_.setSingleShot(true);
     connect(&signInAgainTimer_, &QTimer::timeout, this, [this] {
         // Unless the person signed in meanwhile or turned automatic sign-in off.
-        if (!engine_.signedIn() && window_.btnSignin->isEnabled() && window_.chkAuto->isChecked())
-            StartSignIn();
+        if (!engine_.signedIn() && window_.signInEnabled() && window_.signsInAutomatically())
+            startSignIn();
     });
     connect(&window_, &MainWindow::cancelClicked, this, [this] {
-        window_.btnCancel->setEnabled(false);
-        window_.btnSignin->setEnabled(true);
+        window_.setCancelEnabled(false);
+        window_.setSignInEnabled(true);
         engine_.cancelSignIn();
     });
     connect(&tree_, &BuddyTree::presenceNotice, this,
@@ -84,11 +84,11 @@ bool SessionDispatcher::askUser(const QString& question) {
     return askYesNo(&window_, WithSingleLineBreaks(question));
 }
 
-void SessionDispatcher::StartSignIn() {
-    const QString email = window_.txtEmail->text();
-    const QString password = window_.txtPassword->text();
+void SessionDispatcher::startSignIn() {
+    const QString email = window_.email();
+    const QString password = window_.password();
     // The reason of a failure stays shown until the next SignedIn.
-    window_.btnSignin->setEnabled(false);
+    window_.setSignInEnabled(false);
     SignInQuestions questions;
     questions.goOnAfterExpiries = [this](const QString& q) { return askUser(q); };
     // The program asks on its own behalf whether it may post: the box shows its own mark.
@@ -98,34 +98,32 @@ void SessionDispatcher::StartSignIn() {
     if (!engine_.signIn(email, password, questions)) {
         if (engine_.signedIn())
             return; // a session runs: nothing to start
-        window_.btnSignin->setEnabled(true);
+        window_.setSignInEnabled(true);
         return;
     }
     window_.showSigningPanel(strings_.format(LanguageKey::msgSignin, {email}), true);
-    engine_.state().Email.set(email);
-    engine_.state().Password.set(password);
-    settings_.AutoSignin = window_.chkAuto->isChecked();
-    settings_.RememberSignin = window_.chkremember->isChecked();
-    if (!window_.chkremember->isChecked()) {
-        window_.txtEmail->clear();
-        window_.txtPassword->clear();
+    engine_.setCredentials(email, password);
+    settings_.AutoSignin = window_.signsInAutomatically();
+    settings_.RememberSignin = window_.remembersSignIn();
+    if (!window_.remembersSignIn()) {
+        window_.setCredentials(QString(), QString());
     }
     tree_.clearTree();
     // Last: asking the keyring runs an event loop, and the sign-in's first reports must find
     // the tree already cleared.
     PasswordKeeping keeping;
-    SaveSettings(store_, settings_, engine_.demographic(), engine_.state(), vault_, &keeping);
+    engine_.saveSettings(store_, settings_, vault_, &keeping);
     if (keeping.noKeyring)
         window_.showPasswordInFileNote();
 }
 
 void SessionDispatcher::onSignInRefused(SignInRefusal why) {
     window_.hideSigningPanel();
-    window_.btnSignin->setEnabled(true);
+    window_.setSignInEnabled(true);
     if (why == SignInRefusal::IncorrectInput)
-        window_.ShowLoginError(strings_.text(LanguageKey::msgIncorrectPassword));
+        window_.showLoginError(strings_.text(LanguageKey::msgIncorrectPassword));
     else if (why == SignInRefusal::NoInternet)
-        window_.ShowLoginError(strings_.text(LanguageKey::msgInternetProblem));
+        window_.showLoginError(strings_.text(LanguageKey::msgInternetProblem));
     emit trayStateChanged(0);
 }
 
@@ -140,19 +138,20 @@ qint64 steadyMs() {
 } // namespace
 
 void SessionDispatcher::signInAgainIfAsked() {
-    if (!window_.chkAuto->isChecked() || engine_.demographic().IP.get().isEmpty())
+    if (!engine_.maySignInAutomatically(window_.signsInAutomatically(), window_.email(),
+                                        window_.password()))
         return;
     const std::optional<SignInAgainRule::Wait> wait = signInAgain_.afterLoss(steadyMs());
     if (!wait)
         return; // the attempts are spent: the error stays shown until the person acts
     if (wait->count() == 0)
-        StartSignIn();
+        startSignIn();
     else
         signInAgainTimer_.start(*wait);
 }
 
 void SessionDispatcher::loginFailure(const QString& text) {
-    window_.ShowLoginError(WithSingleLineBreaks(text));
+    window_.showLoginError(WithSingleLineBreaks(text));
     emit trayStateChanged(0);
     window_.showLoginPage();
 }
@@ -164,9 +163,9 @@ void SessionDispatcher::onSessionEvent(SessionEventName name) {
         loginFailure(strings_.text(LanguageKey::msgLoginFail));
         return;
     case SignedIn:
-        window_.btnCancel->setEnabled(false);
+        window_.setCancelEnabled(false);
         window_.setSigningCaption(strings_.text(LanguageKey::msgGetBuddy));
-        window_.setUserName(DecodeUnicodeEscapes(engine_.state().FullName.get()));
+        window_.setUserName(engine_.ownName());
         window_.hideLoginError();
         emit sessionStarted();
         return;
@@ -186,7 +185,7 @@ void SessionDispatcher::onSessionEvent(SessionEventName name) {
     case StartupCheckFailed:
         emit trayStateChanged(0);
         window_.hideSigningPanel();
-        window_.btnSignin->setEnabled(true);
+        window_.setSignInEnabled(true);
         return;
     case NoContacts:
         loginFailure(strings_.text(LanguageKey::msgFriendList));
@@ -202,16 +201,16 @@ void SessionDispatcher::onSessionEvent(SessionEventName name) {
 
 void SessionDispatcher::onBuddyListLoaded(const QList<BuddyEntry>& contacts) {
     signInAgain_.sessionStarted(steadyMs());
-    tree_.BuildBuddyTree(contacts);
+    tree_.buildBuddyTree(contacts);
     emit trayStateChanged(1);
     window_.hideSigningPanel();
-    window_.Signout1->setEnabled(true);
+    window_.setSignOutEnabled(true);
     emit signOutEnabledChanged(true);
     window_.showContactPage();
 }
 
 void SessionDispatcher::onPresenceChanged(const QList<ContactId>& online) {
-    tree_.UpdateBuddyTree(online);
+    tree_.updateBuddyTree(online);
 }
 
 void SessionDispatcher::onMessages(const QList<ChatMessage>& messages) {
@@ -220,13 +219,13 @@ void SessionDispatcher::onMessages(const QList<ChatMessage>& messages) {
     for (const ChatMessage& message : messages) {
         // A friend's live line proves the friend is online; replayed lines prove nothing.
         if (!message.own && message.live)
-            tree_.MarkBuddyPresence(message.from, true);
+            tree_.markBuddyPresence(message.from, true);
         FriendInTree friendInTree;
         if (const QTreeWidgetItem* node =
-                tree_.FindBuddyNode(tree_.onlineGroup(), message.conversation)) {
+                tree_.findBuddyNode(tree_.onlineGroup(), message.conversation)) {
             friendInTree = {node->text(0), true};
         } else if (const QTreeWidgetItem* offline =
-                       tree_.FindBuddyNode(tree_.offlineGroup(), message.conversation)) {
+                       tree_.findBuddyNode(tree_.offlineGroup(), message.conversation)) {
             friendInTree.name = offline->text(0);
         }
         lines.append({message, friendInTree});
@@ -234,7 +233,7 @@ void SessionDispatcher::onMessages(const QList<ChatMessage>& messages) {
     emit chatMessages(lines);
 }
 
-void SessionDispatcher::SignOut() {
+void SessionDispatcher::signOut() {
     if (!engine_.signedIn())
         return;
     window_.showLoginPage();
@@ -245,7 +244,7 @@ void SessionDispatcher::SignOut() {
 void SessionDispatcher::onSignedOut() {
     emit trayStateChanged(0);
     window_.hideSigningPanel();
-    window_.Signout1->setEnabled(false);
+    window_.setSignOutEnabled(false);
     emit signOutEnabledChanged(false);
 }
 

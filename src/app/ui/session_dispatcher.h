@@ -2,7 +2,7 @@
 // SessionDispatcher: what the main window does for each report of the session engine (the
 // sign-in outcomes, the session's end, the buddy lists, messages), the Sign in button's and the
 // Sign out command's window steps, and automatic sign-in again after a lost session. The engine
-// runs the session; this only changes what the user sees, and sends the error reports.
+// runs the session and sends the error reports; this only changes what the user sees.
 //
 // Thread: the user-interface thread. Owned by the program, beside the windows it changes.
 
@@ -35,9 +35,9 @@ public:
                       QObject* parent = nullptr);
 
     // The Sign in button (and automatic sign-in): the window's steps around the engine's.
-    void StartSignIn();
+    void startSignIn();
     // The Sign out command.
-    void SignOut();
+    void signOut();
     // Automatic sign-in after a lost session, when it is asked for and the public address is
     // known: at once, then after longer waits, then no more (SignInAgainRule).
     void signInAgainIfAsked();

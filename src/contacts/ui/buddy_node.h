@@ -2,7 +2,7 @@
 // BuddyNode: one buddy of the contact tree. A tree holds thousands of them, so a node keeps its
 // shown name, its id and its picture in members of its own: the item's general storage costs
 // two lists and a variant per value on every node. Everything that reads roles (the view, the
-// delegate, BuddyTree::BuddyIdOf) sees what it saw before: the text under DisplayRole and
+// delegate, BuddyTree::buddyIdOf) sees what it saw before: the text under DisplayRole and
 // EditRole, the id as a qint64 under kBuddyIdRole, the picture index under kBuddyIconRole. A
 // text set after construction, and any other role (the tooltip of a cut name), is kept the
 // item's general way. Screen readers get the name and the presence word of the node's group

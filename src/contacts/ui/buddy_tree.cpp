@@ -109,13 +109,13 @@ void BuddyTree::settle() const {
         const_cast<BuddyTree*>(this)->finishBuilding();
 }
 
-ContactId BuddyTree::BuddyIdOf(const QTreeWidgetItem* node) {
+ContactId BuddyTree::buddyIdOf(const QTreeWidgetItem* node) {
     if (node && node->type() == BuddyNode::kType)
         return static_cast<const BuddyNode*>(node)->id();
     return node ? ContactId(node->data(0, kBuddyIdRole).toLongLong()) : ContactId();
 }
 
-int BuddyTree::IconOf(const QTreeWidgetItem* node) {
+int BuddyTree::iconOf(const QTreeWidgetItem* node) {
     if (node && node->type() == BuddyNode::kType)
         return static_cast<const BuddyNode*>(node)->icon();
     const QVariant icon = node ? node->data(0, kBuddyIconRole) : QVariant();
@@ -168,7 +168,7 @@ void BuddyTree::ensureGroups() {
     addTopLevelItems({online_, offline_});
 }
 
-void BuddyTree::BuildBuddyTree(const QList<BuddyEntry>& contacts) {
+void BuddyTree::buildBuddyTree(const QList<BuddyEntry>& contacts) {
     {
         ViewBatch batch(*this);
         clearTree(); // a list still being built goes with it
@@ -265,7 +265,7 @@ void BuddyTree::releaseHeapWhenIdle() {
         [this] { heapRelease_.post(&GiveBackFreeHeapPages); }, Qt::SingleShotConnection);
 }
 
-void BuddyTree::UpdateBuddyTree(const QList<ContactId>& online) {
+void BuddyTree::updateBuddyTree(const QList<ContactId>& online) {
     settle();
     ensureGroups();
     const QSet<ContactId> listed(online.cbegin(), online.cend());
@@ -275,7 +275,7 @@ void BuddyTree::UpdateBuddyTree(const QList<ContactId>& online) {
     const int count = online_->childCount();
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* node = online_->child(i);
-        const ContactId id = BuddyIdOf(node);
+        const ContactId id = buddyIdOf(node);
         if (listed.contains(id))
             continue;
         onlineIndex_.remove(id, node);
@@ -301,7 +301,7 @@ void BuddyTree::UpdateBuddyTree(const QList<ContactId>& online) {
     applyMoves(moves);
 }
 
-void BuddyTree::MarkBuddyPresence(ContactId id, bool online) {
+void BuddyTree::markBuddyPresence(ContactId id, bool online) {
     settle();
     ensureGroups();
     BuddyGroupIndex& from = online ? offlineIndex_ : onlineIndex_;
@@ -371,13 +371,13 @@ void BuddyTree::applyMoves(const QList<Move>& moves) {
     setCaptions();
 
     for (const Move& move : moves) {
-        const ContactId id = BuddyIdOf(move.node);
+        const ContactId id = buddyIdOf(move.node);
         emit conversationPresenceChanged(id, move.online);
         emit presenceNotice(move.node->text(0), id, move.online);
     }
 }
 
-QTreeWidgetItem* BuddyTree::FindBuddyNode(const QTreeWidgetItem* group, ContactId id) const {
+QTreeWidgetItem* BuddyTree::findBuddyNode(const QTreeWidgetItem* group, ContactId id) const {
     settle();
     if (!group)
         return nullptr;
@@ -386,13 +386,13 @@ QTreeWidgetItem* BuddyTree::FindBuddyNode(const QTreeWidgetItem* group, ContactI
     if (group == offline_)
         return offlineIndex_.first(id);
     for (int i = 0; i < group->childCount(); ++i) {
-        if (BuddyIdOf(group->child(i)) == id)
+        if (buddyIdOf(group->child(i)) == id)
             return group->child(i);
     }
     return nullptr;
 }
 
-QTreeWidgetItem* BuddyTree::FindSelectedBuddy(const QTreeWidgetItem* group) const {
+QTreeWidgetItem* BuddyTree::findSelectedBuddy(const QTreeWidgetItem* group) const {
     settle();
     if (!group)
         return nullptr;
@@ -403,25 +403,25 @@ QTreeWidgetItem* BuddyTree::FindSelectedBuddy(const QTreeWidgetItem* group) cons
     return nullptr;
 }
 
-void BuddyTree::OpenChatWith(QTreeWidgetItem* node) {
+void BuddyTree::openChatWithNode(QTreeWidgetItem* node) {
     if (!IsBuddyNode(node))
         return;
     setCurrentItem(node);
-    emit openChatRequested(BuddyIdOf(node), node->text(0));
+    emit openChatRequested(buddyIdOf(node), node->text(0));
 }
 
 void BuddyTree::openChatWith(ContactId id) {
-    OpenChatWith(FindBuddyNode(online_, id));
+    openChatWithNode(findBuddyNode(online_, id));
 }
 
-void BuddyTree::ApplyHideOffline(bool hideOffline) {
+void BuddyTree::applyHideOffline(bool hideOffline) {
     settle();
     hideOffline_ = hideOffline;
     delegate_->setHideOffline(hideOffline);
     viewport()->update();
     if (!offline_)
         return;
-    QTreeWidgetItem* kept = FindSelectedBuddy(online_);
+    QTreeWidgetItem* kept = findSelectedBuddy(online_);
     if (hideOffline) {
         // An Offline group that was already closed keeps no picture at all.
         offline_->setData(0, kBuddyIconRole, kIconNone);

@@ -2,10 +2,10 @@
 // BuddyTree: the contact tree TreeView1 of the main window. Two top-level groups, Online first
 // and Offline second, captioned with their member counts; under them one node per buddy, its
 // text the decoded display name and its data the buddy's id. The tree is the running session's
-// record of who is online: other windows find buddies here (FindBuddyNode) and read their group.
+// record of who is online: other windows find buddies here (findBuddyNode) and read their group.
 //
-// It is fed by the session engine's reports: BuildBuddyTree with the first full list,
-// UpdateBuddyTree with every presence snapshot, MarkBuddyPresence for one buddy. A long list
+// It is fed by the session engine's reports: buildBuddyTree with the first full list,
+// updateBuddyTree with every presence snapshot, markBuddyPresence for one buddy. A long list
 // is turned into nodes a slice per turn of the event loop, so that the thread stays free for
 // its events; the groups join the view whole, once every node is made. Whoever asks the tree
 // anything meanwhile through the operations below gets the whole list at once. Nodes are never
@@ -55,8 +55,8 @@ public:
 
     // Replaces whatever the tree holds by the two groups and contacts, in their order. Raises
     // no notices. A long list is complete when treeBuilt() comes.
-    void BuildBuddyTree(const QList<BuddyEntry>& contacts);
-    // True while the last list given to BuildBuddyTree is still being made into nodes.
+    void buildBuddyTree(const QList<BuddyEntry>& contacts);
+    // True while the last list given to buildBuddyTree is still being made into nodes.
     bool isBuilding() const { return !building_.isEmpty(); }
     // Makes the rest of a list being built at once.
     void finishBuilding();
@@ -64,34 +64,34 @@ public:
     // the Offline group, then for each listed id in order its first Offline node goes to the end
     // of the Online group, or, when the tree lacks it, a node is added there under the name the
     // lookup gives. Repeated ids move further nodes of the same id, if there are any.
-    void UpdateBuddyTree(const QList<ContactId>& online);
+    void updateBuddyTree(const QList<ContactId>& online);
     // Moves the first node of id in the other group to the end of the group online names. A
     // buddy in neither group is not added.
-    void MarkBuddyPresence(ContactId id, bool online);
+    void markBuddyPresence(ContactId id, bool online);
     // Empties the tree (a new sign-in starts).
     void clearTree();
 
     // The HideOffline setting: while on, the Offline group refuses to open. With the tree built,
     // also applies it at once: on collapses and disables the Offline group, off opens and
     // enables it; the first selected Online buddy stays selected.
-    void ApplyHideOffline(bool hideOffline);
+    void applyHideOffline(bool hideOffline);
     bool hideOffline() const { return hideOffline_; }
 
     QTreeWidgetItem* onlineGroup() const;
     QTreeWidgetItem* offlineGroup() const;
     // The first child of group with id; none if there is none.
-    QTreeWidgetItem* FindBuddyNode(const QTreeWidgetItem* group, ContactId id) const;
+    QTreeWidgetItem* findBuddyNode(const QTreeWidgetItem* group, ContactId id) const;
     // The first selected child of group, in the group's order; none if there is none.
-    QTreeWidgetItem* FindSelectedBuddy(const QTreeWidgetItem* group) const;
+    QTreeWidgetItem* findSelectedBuddy(const QTreeWidgetItem* group) const;
     // Selects node (alone) and asks for its conversation.
-    void OpenChatWith(QTreeWidgetItem* node);
+    void openChatWithNode(QTreeWidgetItem* node);
     // A clicked notice: opens the conversation with id if id is in the Online group.
     void openChatWith(quillo::ContactId id);
 
     static bool IsBuddyNode(const QTreeWidgetItem* node) { return node && node->parent(); }
-    static ContactId BuddyIdOf(const QTreeWidgetItem* node);
+    static ContactId buddyIdOf(const QTreeWidgetItem* node);
     // The node's picture in ImageList1 (BuddyIcon), kIconNone for none.
-    static int IconOf(const QTreeWidgetItem* node);
+    static int iconOf(const QTreeWidgetItem* node);
 
     // PopupMenu1 and its items Sendmessage1, RecommendQuilloForFaceBook1, Writetouserswall1 and
     // Sendmail1, found by those object names.
@@ -100,12 +100,12 @@ public:
     // node that is not selected becomes the selection (with addToSelection, as with Ctrl, it
     // joins it); a selected one keeps the selection as it is. Then the items are enabled for
     // the node at p and the selection.
-    void PrepareContextMenu(const QPoint& p, bool addToSelection = false);
+    void prepareContextMenu(const QPoint& p, bool addToSelection = false);
     // The selection holds at least one buddy (the bulk commands and their links act on it).
     bool selectionHoldsBuddy() const;
 
 signals:
-    // The list given to BuildBuddyTree is in the tree, whole: before BuildBuddyTree returns for
+    // The list given to buildBuddyTree is in the tree, whole: before buildBuddyTree returns for
     // a short list, a few turns of the event loop later for a long one.
     void treeBuilt();
     // A conversation with the buddy is to be opened and brought to the front.

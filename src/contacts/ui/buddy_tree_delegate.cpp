@@ -24,14 +24,14 @@ BuddyTreeDelegate::BuddyTreeDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
     , images_(DrawBuddyTreeImages()) {}
 
-BuddyNodeKind BuddyTreeDelegate::KindOf(const QModelIndex& index) {
+BuddyNodeKind BuddyTreeDelegate::kindOf(const QModelIndex& index) {
     const QModelIndex group = index.parent();
     if (group.isValid())
         return group.row() == 0 ? BuddyNodeKind::OnlineBuddy : BuddyNodeKind::OfflineBuddy;
     return index.row() == 0 ? BuddyNodeKind::OnlineGroup : BuddyNodeKind::OfflineGroup;
 }
 
-QRect BuddyTreeDelegate::IconRect(const QRect& row) {
+QRect BuddyTreeDelegate::iconArea(const QRect& row) {
     return QRect(row.left() + kMargin, row.top() + (row.height() - kBuddyIconSize) / 2,
                  kBuddyIconSize, kBuddyIconSize);
 }
@@ -47,7 +47,7 @@ void BuddyTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QPalette palette = opt.palette;
     palette.setCurrentColorGroup(groupOf(opt));
     const bool selected = opt.state & QStyle::State_Selected;
-    const BuddyNodeLook look = LookOfBuddyNode(KindOf(index), hideOffline_, selected, palette);
+    const BuddyNodeLook look = LookOfBuddyNode(kindOf(index), hideOffline_, selected, palette);
 
     painter->save();
     const qreal ratio = painter->device()->devicePixelRatioF();
@@ -55,7 +55,7 @@ void BuddyTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         images_ = DrawBuddyTreeImages(ratio);
         imagesRatio_ = ratio;
     }
-    const QRect iconRect = IconRect(opt.rect);
+    const QRect iconRect = iconArea(opt.rect);
     const int icon =
         index.data(kBuddyIconRole).isValid() ? index.data(kBuddyIconRole).toInt() : kIconNone;
     if (icon >= 0 && icon < images_.size())

@@ -27,9 +27,9 @@ public:
     void setHideOffline(bool hide) { hideOffline_ = hide; }
 
     // The kind of the node at index: the first top-level row is the Online group.
-    static BuddyNodeKind KindOf(const QModelIndex& index);
+    static BuddyNodeKind kindOf(const QModelIndex& index);
     // Where the node's picture is drawn inside its row.
-    static QRect IconRect(const QRect& row);
+    static QRect iconArea(const QRect& row);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

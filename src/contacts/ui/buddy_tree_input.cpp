@@ -43,11 +43,11 @@ bool BuddyTree::selectionHoldsBuddy() const {
     return std::any_of(selected.cbegin(), selected.cend(), IsBuddyNode);
 }
 
-void BuddyTree::PrepareContextMenu(const QPoint& p, bool addToSelection) {
+void BuddyTree::prepareContextMenu(const QPoint& p, bool addToSelection) {
     menuPoint_ = p;
     QTreeWidgetItem* node = itemAt(p);
     const bool buddy = IsBuddyNode(node);
-    menuBuddy_ = buddy ? BuddyIdOf(node) : ContactId();
+    menuBuddy_ = buddy ? buddyIdOf(node) : ContactId();
 
     // The bulk commands act on every selected buddy: a right-click on one of them keeps the
     // selection, one elsewhere starts a new one, so that no earlier right-click lingers in it.
@@ -68,7 +68,7 @@ void BuddyTree::contextMenuEvent(QContextMenuEvent* event) {
     QPoint p = event->pos();
     if (event->reason() == QContextMenuEvent::Keyboard && currentItem())
         p = visualItemRect(currentItem()).center();
-    PrepareContextMenu(p, event->modifiers() & Qt::ControlModifier);
+    prepareContextMenu(p, event->modifiers() & Qt::ControlModifier);
     menu_->popup(viewport()->mapToGlobal(p));
     event->accept();
 }
@@ -78,13 +78,13 @@ QTreeWidgetItem* BuddyTree::menuNode() const {
     // under it, or this one to the other group.
     if (!menuBuddy_.isValid())
         return nullptr;
-    if (QTreeWidgetItem* node = FindBuddyNode(online_, menuBuddy_))
+    if (QTreeWidgetItem* node = findBuddyNode(online_, menuBuddy_))
         return node;
-    return FindBuddyNode(offline_, menuBuddy_);
+    return findBuddyNode(offline_, menuBuddy_);
 }
 
 void BuddyTree::sendMessageCommand() {
-    OpenChatWith(menuNode());
+    openChatWithNode(menuNode());
 }
 
 void BuddyTree::recommendCommand() {
@@ -92,7 +92,7 @@ void BuddyTree::recommendCommand() {
     if (!node)
         return;
     setCurrentItem(node);
-    emit recommendRequested(BuddyIdOf(node), node->text(0));
+    emit recommendRequested(buddyIdOf(node), node->text(0));
 }
 
 void BuddyTree::mousePressEvent(QMouseEvent* event) {
@@ -106,7 +106,7 @@ void BuddyTree::mousePressEvent(QMouseEvent* event) {
     QTreeWidgetItem* node = itemAt(pos);
     if (event->button() == Qt::LeftButton && node && !node->parent() &&
         (node->flags() & Qt::ItemIsEnabled) &&
-        BuddyTreeDelegate::IconRect(visualItemRect(node)).contains(pos))
+        BuddyTreeDelegate::iconArea(visualItemRect(node)).contains(pos))
         node->setExpanded(!node->isExpanded()); // the group's triangle is its button
     QTreeWidget::mousePressEvent(event);
 }
@@ -121,7 +121,7 @@ void BuddyTree::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     QTreeWidgetItem* node = itemAt(event->position().toPoint());
     if (IsBuddyNode(node) && node->parent() == online_)
-        OpenChatWith(node);
+        openChatWithNode(node);
 }
 
 void BuddyTree::keyPressEvent(QKeyEvent* event) {
@@ -133,7 +133,7 @@ void BuddyTree::keyPressEvent(QKeyEvent* event) {
     event->accept();
     QTreeWidgetItem* node = currentItem();
     if (IsBuddyNode(node) && node->parent() == online_)
-        OpenChatWith(node);
+        openChatWithNode(node);
     else if (node && !node->parent() && (node->flags() & Qt::ItemIsEnabled))
         node->setExpanded(!node->isExpanded()); // a group opens and closes as with its triangle
 }

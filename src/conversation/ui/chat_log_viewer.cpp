@@ -53,7 +53,7 @@ ChatLogViewer::ChatLogViewer(const LanguageStrings& strings, const QString& emot
     addAction(close);
 }
 
-void ChatLogViewer::ShowChatLog(const QString& path, const QString& tabCaption) {
+void ChatLogViewer::showChatLog(const QString& path, const QString& tabCaption) {
     path_ = path;
     loadPending_ = true;
     setWindowTitle(strings_.format(LanguageKey::msgChatHistoryCaption, {tabCaption}));
@@ -70,9 +70,9 @@ void ChatLogViewer::ShowChatLog(const QString& path, const QString& tabCaption) 
         loadPendingLog();
 }
 
-void ChatLogViewer::ShowChatLogAt(const QString& path, const QString& tabCaption,
+void ChatLogViewer::showChatLogAt(const QString& path, const QString& tabCaption,
                                   qint64 blockOffset, const QString& words) {
-    ShowChatLog(path, tabCaption);
+    showChatLog(path, tabCaption);
     if (loader_->path() != path)
         return; // not loaded: the window is not shown
     loader_->loadBackTo(blockOffset);

@@ -35,10 +35,10 @@ public:
     // Shows the log at path, captioned with the tab's caption (msgChatHistoryCaption), and
     // brings the viewer to the front, restored if it was minimised. A viewer that is open
     // already shows the new log at once.
-    void ShowChatLog(const QString& path, const QString& tabCaption);
-    // ShowChatLog, then the log read in down to the message whose block starts at blockOffset
+    void showChatLog(const QString& path, const QString& tabCaption);
+    // showChatLog, then the log read in down to the message whose block starts at blockOffset
     // (ChatLogReader's offsets), that message shown, and words found from its text on.
-    void ShowChatLogAt(const QString& path, const QString& tabCaption, qint64 blockOffset,
+    void showChatLogAt(const QString& path, const QString& tabCaption, qint64 blockOffset,
                        const QString& words);
 
     QString path() const { return path_; }

@@ -41,8 +41,9 @@ QFrame* loweredPanel(QWidget* parent, const char* name, int height) {
 
 } // namespace
 
-ChatTab::ChatTab(ContactId friendId, const QString& statusText, const LanguageStrings& strings,
-                 const QString& emoticonFolderUrl, const QIcon& emoticonButtonIcon, QWidget* parent)
+ChatTab::ChatTab(ContactId friendId, const QString& statusText, bool online,
+                 const LanguageStrings& strings, const QString& emoticonFolderUrl,
+                 const QIcon& emoticonButtonIcon, QWidget* parent)
     : QWidget(parent)
     , friendId_(friendId) {
     setObjectName(QStringLiteral("ChatTab"));
@@ -82,7 +83,7 @@ ChatTab::ChatTab(ContactId friendId, const QString& statusText, const LanguageSt
     placeInTabChain(nullptr);
     nameForScreenReaders(strings);
     setStatusText(statusText);
-    setOnline(statusText.contains(strings.text(LanguageKey::msgOnlinenotify)));
+    setOnline(online);
 
     connect(send_, &QPushButton::clicked, this, &ChatTab::sendRequested);
     connect(input_, &ChatInput::enterPressed, this, &ChatTab::sendRequested);

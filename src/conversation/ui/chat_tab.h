@@ -37,11 +37,11 @@ enum class TabImage {
 class ChatTab final : public QWidget {
     Q_OBJECT
 public:
-    // statusText: the presence line; the tab can send when it holds the online text.
+    // statusText: the presence line; the tab can send while the friend is online.
     // emoticonButtonIcon: the picture of the emoticon button (emot.bmp beside the program).
-    ChatTab(ContactId friendId, const QString& statusText, const LanguageStrings& strings,
-            const QString& emoticonFolderUrl, const QIcon& emoticonButtonIcon,
-            QWidget* parent = nullptr);
+    ChatTab(ContactId friendId, const QString& statusText, bool online,
+            const LanguageStrings& strings, const QString& emoticonFolderUrl,
+            const QIcon& emoticonButtonIcon, QWidget* parent = nullptr);
 
     ContactId friendId() const { return friendId_; }
 

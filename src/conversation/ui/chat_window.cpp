@@ -291,15 +291,15 @@ void ChatWindow::setSpellChecker(SpellChecker* checker) {
     }
 }
 
-ChatTab* ChatWindow::OpenConversationTab(ContactId id, const QString& statusText) {
+ChatTab* ChatWindow::openConversationTab(ContactId id, const QString& statusText, bool online) {
     if (ChatTab* existing = tabOf(id))
         return existing;
-    auto* tab = new ChatTab(id, statusText, strings_, emoticonFolderUrl_, emoticonButtonIcon_);
+    auto* tab =
+        new ChatTab(id, statusText, online, strings_, emoticonFolderUrl_, emoticonButtonIcon_);
     // Adding the first tab makes it current; the caption follows once the caller names it.
     const QSignalBlocker quiet(pages_);
     const int index = pages_->addTab(tab, QString());
     tab->placeInTabChain(pages_->tabBar());
-    const bool online = statusText.contains(strings_.text(LanguageKey::msgOnlinenotify));
     tab->setImage(online ? TabImage::Online : TabImage::Offline);
     pages_->setTabIcon(index, QIcon(DrawTabImage(tab->image(), pages_->devicePixelRatioF())));
     if (spellChecker_)
@@ -360,7 +360,7 @@ void ChatWindow::updateCaption() {
 // the log keeps the whole of it under a dated header. quiet (a replayed line) leaves the status bar
 // and the log alone. A log that cannot be written costs the log line, never the line in the view:
 // the status bar names the file.
-void ChatWindow::AppendMessage(ChatTab* tab, const QString& escapedName, const QString& text,
+void ChatWindow::appendMessage(ChatTab* tab, const QString& escapedName, const QString& text,
                                const QString& timeStamp, quint32 colour, bool scroll, bool quiet) {
     if (!quiet) {
         const QString name = plainName(escapedName);
@@ -440,7 +440,7 @@ void ChatWindow::takeInWaiting(qint64 budgetMs) {
             if (ChatTab* tab = tabOf(next.line.message.conversation))
                 tab->view()->showNotice(strings_.text(LanguageKey::msgMessagesMissed));
         } else {
-            ShowMessage(next.line.message, next.line.friendInTree);
+            showMessage(next.line.message, next.line.friendInTree);
         }
     } while (!waiting_.empty() && (budgetMs < 0 || clock.elapsed() < budgetMs));
     sliceSpentTurn_ = budgetMs >= 0 && clock.elapsed() >= budgetMs;
@@ -468,23 +468,25 @@ void ChatWindow::showMessagesMayBeMissing(ContactId friendId) {
         takeInWaiting(kSliceBudgetMs);
 }
 
-void ChatWindow::ShowMessage(const ChatMessage& message, const FriendInTree& friendInTree) {
+void ChatWindow::showMessage(const ChatMessage& message, const FriendInTree& friendInTree) {
     const QString presence = strings_.text(friendInTree.online ? LanguageKey::msgOnlinenotify
                                                                : LanguageKey::msgOfflinenotify);
     if (message.own) {
         QString name = friendInTree.name;
         if (name.isEmpty())
             name = message.conversation.toText(); // a friend the list does not know
-        ChatTab* tab = OpenConversationTab(message.conversation, ShownName(name) + u' ' + presence);
+        ChatTab* tab = openConversationTab(message.conversation, ShownName(name) + u' ' + presence,
+                                           friendInTree.online);
         setTabCaption(tab, name);
         showOwnLine(tab, message, friendInTree.online);
         return;
     }
     clearStatus(); // a line ends the "is typing" notice
     const QString senderName = plainName(message.fromName);
-    ChatTab* tab = OpenConversationTab(
+    ChatTab* tab = openConversationTab(
         message.conversation,
-        ShownName(friendInTree.online ? friendInTree.name : senderName) + u' ' + presence);
+        ShownName(friendInTree.online ? friendInTree.name : senderName) + u' ' + presence,
+        friendInTree.online);
     setTabCaption(tab, senderName);
     showFriendLine(tab, message, friendInTree.online);
 }
@@ -497,7 +499,7 @@ void ChatWindow::showFriendLine(ChatTab* tab, const ChatMessage& message, bool o
         // service's history at sign-in is an earlier one, not a new message to count.
         if (!message.replayed && unread_.arrive(tab->friendId(), tab == seenTab()))
             tab->view()->markUnreadStart(strings_.text(LanguageKey::msgNewMessages));
-        AppendMessage(tab, message.fromName, DecodeReceivedText(message.text), message.time,
+        appendMessage(tab, message.fromName, DecodeReceivedText(message.text), message.time,
                       kOtherPartyColor, message.live, message.replayed);
         tab->rememberIncoming(message.text, message.time);
     }
@@ -517,7 +519,7 @@ void ChatWindow::showFriendLine(ChatTab* tab, const ChatMessage& message, bool o
 
 void ChatWindow::showOwnLine(ChatTab* tab, const ChatMessage& message, bool online) {
     tab->saveLink()->setEnabled(true);
-    AppendMessage(tab, message.fromName, DecodeReceivedText(message.text), message.time,
+    appendMessage(tab, message.fromName, DecodeReceivedText(message.text), message.time,
                   kOwnMessageColor, false, true);
     setTabImage(tab, presenceImage(tab, online));
     tab->setFormatControlsEnabled(online);
@@ -529,9 +531,9 @@ void ChatWindow::showOwnLine(ChatTab* tab, const ChatMessage& message, bool onli
     raise();
 }
 
-void ChatWindow::OpenChatWith(ContactId id, const QString& name) {
-    ChatTab* tab = OpenConversationTab(id, ShownName(name) + u' ' +
-                                               strings_.text(LanguageKey::msgOnlinenotify));
+void ChatWindow::openChatWith(ContactId id, const QString& name) {
+    ChatTab* tab = openConversationTab(
+        id, ShownName(name) + u' ' + strings_.text(LanguageKey::msgOnlinenotify), true);
     setTabCaption(tab, name);
     if (isHidden())
         show();
@@ -544,7 +546,7 @@ void ChatWindow::OpenChatWith(ContactId id, const QString& name) {
     tab->focusInput();
 }
 
-void ChatWindow::SetConversationPresence(ContactId id, bool online) {
+void ChatWindow::setConversationPresence(ContactId id, bool online) {
     for (ChatTab* tab : tabs()) {
         if (tab->friendId() != id)
             continue;
@@ -576,7 +578,7 @@ void ChatWindow::sendFrom(ChatTab* tab) {
     takeInWaiting(-1); // the user's line goes after every line that arrived before it
     // The text goes out as typed (the service takes UTF-8); the view shows what is sent.
     const QString markup = HtmlToMarkup(RichInputToHtml(tab->input()->toHtml()));
-    AppendMessage(tab, session_.ownEscapedName(), markup, NowUnixMillis(), kOwnMessageColor, true,
+    appendMessage(tab, session_.ownEscapedName(), markup, NowUnixMillis(), kOwnMessageColor, true,
                   false);
     tab->input()->clear();
     tab->applyFormatMask();
@@ -594,7 +596,7 @@ void ChatWindow::onMessageSent(ContactId to, const QString& markup, SendOutcome 
         setStatus(strings_.text(LanguageKey::msgMessageSent));
         break;
     case SendOutcome::Offline:
-        tab->view()->ShowUndeliveredNotice(
+        tab->view()->showUndeliveredNotice(
             strings_.format(LanguageKey::msgOffline, {tabCaption(tab), markup}));
         emit friendWentOffline(to);
         break;
@@ -618,7 +620,7 @@ void ChatWindow::closeTab(ChatTab* tab) {
         clearingPanel_->raise();
         clearingPanel_->show();
         if (!tab->view()->document()->isEmpty())
-            ClearConversation(tab);
+            clearConversation(tab);
         clearingPanel_->hide();
     }
     // After the click has returned: the button's own tab goes.
@@ -633,12 +635,12 @@ void ChatWindow::closeTab(ChatTab* tab) {
             showUnread();
             if (pages_->count() == 0)
                 hide();
-            FocusInput();
+            focusInput();
         },
         Qt::QueuedConnection);
 }
 
-void ChatWindow::ClearConversation(ChatTab* tab) {
+void ChatWindow::clearConversation(ChatTab* tab) {
     const QString path = logPathOf(tab);
     if (!path.isEmpty() && QFile::exists(path))
         QFile::remove(path); // a failure here is not reported
@@ -652,7 +654,7 @@ void ChatWindow::clearAllConversations() {
     clearingPanel_->show();
     for (ChatTab* tab : tabs()) {
         if (!tab->view()->document()->isEmpty())
-            ClearConversation(tab);
+            clearConversation(tab);
     }
     clearingPanel_->hide();
 }
@@ -708,7 +710,7 @@ void ChatWindow::insertEmoticon(const QString& text) {
     tab->input()->setFocus();
 }
 
-void ChatWindow::FocusInput() {
+void ChatWindow::focusInput() {
     // Never activates the window: in a window in the background the input only becomes the
     // widget that has the focus once the user brings the window to the front.
     if (ChatTab* tab = activeTab())
@@ -721,7 +723,7 @@ void ChatWindow::onTabChanged() {
         return;
     updateCaption();
     markSeen();
-    FocusInput();
+    focusInput();
 }
 
 void ChatWindow::removeAllTabs() {
@@ -753,7 +755,9 @@ void ChatWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (clearingPanel_->isVisible())
         clearingPanel_->setGeometry(rect());
-    emit resized(frameGeometry().size());
+    // The size within the frame, as the next run gives it back to resize(): the frame's own
+    // size, kept before, made the window grow by its title bar at every run.
+    emit resized(size());
 }
 
 void ChatWindow::changeEvent(QEvent* event) {
@@ -765,7 +769,7 @@ void ChatWindow::changeEvent(QEvent* event) {
 
 void ChatWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    FocusInput();
+    focusInput();
     // A remembered size from a larger screen, or a place from another one, is brought back
     // within this screen once the window manager has framed the window.
     QTimer::singleShot(0, this, [this] { keepOnScreen(this); });

@@ -3,7 +3,7 @@
 // hidden at start, shown by whatever puts a line into it, and only hidden when the user closes
 // it; its tabs stay until each is closed or the main window returns to the login page.
 //
-// Lines come in through ShowMessage (a friend's line, or the user's own line replayed from the
+// Lines come in through showMessage (a friend's line, or the user's own line replayed from the
 // service's history) and go out through the tabs' Send: the user's line is shown and logged at
 // once, then sent on the session's sender, and the outcome (onMessageSent) updates the status
 // bar, or shows that the friend went offline. Each shown line is appended to the conversation
@@ -80,7 +80,7 @@ public:
     void setSpellChecker(SpellChecker* checker);
 
     // The tab of id, unchanged, or a new one at the end of the row (not made active).
-    ChatTab* OpenConversationTab(ContactId id, const QString& statusText);
+    ChatTab* openConversationTab(ContactId id, const QString& statusText, bool online);
     ChatTab* tabOf(ContactId id) const;
     ChatTab* activeTab() const;
     QList<ChatTab*> tabs() const;
@@ -95,7 +95,7 @@ public:
     int unreadTotal() const { return unread_.total(); }
 
     // A line for a conversation: a friend's (live or replayed) or the user's own replayed one.
-    void ShowMessage(const ChatMessage& message, const FriendInTree& friendInTree);
+    void showMessage(const ChatMessage& message, const FriendInTree& friendInTree);
     // Lines as they arrive, in order. As many as fit in a few milliseconds are taken in at once;
     // the rest follow on the next turns of the event loop, so that a burst of thousands never
     // freezes the window. A slice's log lines go to each log file in one write.
@@ -107,9 +107,9 @@ public:
     void showMessagesMayBeMissing(ContactId friendId);
     // The conversation with id opened by the user (tree, notice): captioned, shown, active, in
     // front.
-    void OpenChatWith(ContactId id, const QString& name);
+    void openChatWith(ContactId id, const QString& name);
     // The friend's presence changed: the tab's line, picture and controls follow.
-    void SetConversationPresence(ContactId id, bool online);
+    void setConversationPresence(ContactId id, bool online);
     // The friend is typing (or stopped): the status bar says so for a friend with a tab.
     void showTypingNotice(ContactId from, bool typing);
     // The outcome of a send made from a tab.
@@ -121,7 +121,7 @@ public:
     // The emoticon picker's text into the active tab's input at the caret.
     void insertEmoticon(const QString& text);
     // Makes the active tab's input the one that takes the keys when the window is in front.
-    void FocusInput();
+    void focusInput();
 
     QString statusText() const;
     QTabWidget* pages() const { return pages_; }
@@ -132,7 +132,8 @@ signals:
     void friendWentOffline(quillo::ContactId id);
     // The log viewer is to show a log file under a tab's caption.
     void showChatLogRequested(const QString& path, const QString& caption);
-    // The window's outer size changed (kept for the next run when the settings say so).
+    // The window's size within its frame changed (kept for the next run when the settings say
+    // so).
     void resized(QSize size);
     // A line arrived: the task bar button is to draw the user's eye unless the window is in
     // front.
@@ -160,7 +161,7 @@ private:
     void clearHistoryOf(ChatTab* tab);
     void saveConversationOf(ChatTab* tab);
     void openEmoticonPicker(ChatTab* tab);
-    void ClearConversation(ChatTab* tab);
+    void clearConversation(ChatTab* tab);
     void clearAllConversations();
     void onTabChanged();
     void updateCaption();
@@ -175,7 +176,7 @@ private:
     TabImage presenceImage(const ChatTab* tab, bool online) const;
     void setStatus(const QString& text);
     // One line into a tab's conversation and, unless quiet, its log; see the .cpp.
-    void AppendMessage(ChatTab* tab, const QString& escapedName, const QString& text,
+    void appendMessage(ChatTab* tab, const QString& escapedName, const QString& text,
                        const QString& timeStamp, quint32 colour, bool scroll, bool quiet);
     void showFriendLine(ChatTab* tab, const ChatMessage& message, bool online);
     void showOwnLine(ChatTab* tab, const ChatMessage& message, bool online);

@@ -174,7 +174,7 @@ void ConversationView::appendBlock(const QString& blockHtml, bool scroll) {
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-void ConversationView::ShowUndeliveredNotice(const QString& notice) {
+void ConversationView::showUndeliveredNotice(const QString& notice) {
     insertAtEnd(QStringLiteral("<font size=\"+1\" color=\"red\">") + notice.toHtmlEscaped() +
                 QStringLiteral("</font>"));
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());

@@ -24,7 +24,7 @@ public:
     // reader is at the bottom already.
     void appendBlock(const QString& blockHtml, bool scroll);
     // The notice that a message was not delivered, in red and larger, at the end.
-    void ShowUndeliveredNotice(const QString& notice);
+    void showUndeliveredNotice(const QString& notice);
     // A remark of the program's own about the conversation, in grey italics, as plain text.
     void showNotice(const QString& notice);
     // Empties the view (its conversation's history was cleared).

@@ -92,7 +92,7 @@ void NoticeStack::showAndStack(NotifyDialog* notice, const QRect& area, int bott
     shown_.append({notice, space, online});
 }
 
-void NoticeStack::ShowPresenceNotice(const QString& name, ContactId id, bool online) {
+void NoticeStack::showPresenceNotice(const QString& name, ContactId id, bool online) {
     const QRect area = area_();
     const int bottom = nextBottom(area);
     const bool fits = bottom - (NotifyDialog::kWindowHeight + frameExtra_.height()) >= area.top();

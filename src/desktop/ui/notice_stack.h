@@ -48,7 +48,7 @@ public:
 
     // A notice that the friend name (as the contact tree shows it) came online or went offline.
     // An online notice with a valid id is a link: a click asks to open that conversation.
-    void ShowPresenceNotice(const QString& name, ContactId id, bool online);
+    void showPresenceNotice(const QString& name, ContactId id, bool online);
 
     // A new session starts its notices at the bottom again; older notices that are still open
     // stay where they are until they close.

@@ -62,7 +62,7 @@ void TrayIcon::hide() {
     icon_->hide();
 }
 
-void TrayIcon::SetTrayState(TrayState state) {
+void TrayIcon::setTrayState(TrayState state) {
     state_ = state;
     icon_->setIcon(DrawTrayIcon(state));
     if (state == TrayState::Offline)

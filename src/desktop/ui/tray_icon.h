@@ -20,7 +20,7 @@ class TrayIcon : public QObject {
     Q_OBJECT
 
 public:
-    // Prepared but not yet in the tray; it shows the application icon until SetTrayState.
+    // Prepared but not yet in the tray; it shows the application icon until setTrayState.
     explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
 
@@ -35,7 +35,7 @@ public:
 
     // The online or offline picture. Offline also greys out "Sign out": without a session
     // there is nothing to sign out of.
-    void SetTrayState(TrayState state);
+    void setTrayState(TrayState state);
     TrayState trayState() const { return state_; }
 
     // "Sign out" is offered from the moment the contact list is shown until the login page

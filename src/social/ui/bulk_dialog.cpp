@@ -98,7 +98,7 @@ BulkDialog::BulkDialog(const LanguageStrings& strings, QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, &BulkDialog::finish);
 }
 
-void BulkDialog::OpenBulkDialog(BulkKind mode, const QList<BulkRecipient>& recipients, bool prefill,
+void BulkDialog::openBulkDialog(BulkKind mode, const QList<BulkRecipient>& recipients, bool prefill,
                                 const QString& userName) {
     if (mode_ != int(mode)) {
         if (recipients.isEmpty())
@@ -163,7 +163,7 @@ void BulkDialog::showRecipient(const QString& name) {
     sendingTo_->setText(strings_.format(LanguageKey::msgCurUser, {ShownName(name)}));
 }
 
-void BulkDialog::SendProgress(int done, int total) {
+void BulkDialog::sendProgress(int done, int total) {
     progress_->setMaximum(total);
     progress_->setValue(done);
     if (done < total) {

@@ -2,7 +2,7 @@
 // BulkDialog (TmsgDlg): one text to several friends at once, as wall posts (mode 1) or as a
 // private message with a subject (mode 2). The dialog collects the recipients and the text;
 // Send hands a copy to a worker (sendRequested), whose reports come back through
-// showRecipient and SendProgress while the progress overlay shows them. Opening the dialog
+// showRecipient and sendProgress while the progress overlay shows them. Opening the dialog
 // again in the mode it shows only brings it forward, so a text being typed is kept.
 //
 // Thread: the user-interface thread. The language strings must outlive the dialog.
@@ -38,7 +38,7 @@ public:
     // Opens the dialog in mode for recipients (at most the first 20 selected friends). prefill:
     // the recommendation's text (and subject) with the user's decoded name. Nothing opens
     // without recipients.
-    void OpenBulkDialog(BulkKind mode, const QList<BulkRecipient>& recipients, bool prefill,
+    void openBulkDialog(BulkKind mode, const QList<BulkRecipient>& recipients, bool prefill,
                         const QString& userName);
 
     // 0 none, else the BulkKind shown.
@@ -47,7 +47,7 @@ public:
 
     // A worker's reports.
     void showRecipient(const QString& name);
-    void SendProgress(int done, int total);
+    void sendProgress(int done, int total);
     // A worker ended; completed is false when the session ended before every recipient.
     void runEnded(bool completed);
 

@@ -10,7 +10,7 @@ QList<BulkRecipient> TakeSelectedRecipients(BuddyTree& tree) {
     for (qsizetype i = 0; i < selected.size() && i < kMostSelectedEntries; ++i) {
         QTreeWidgetItem* node = selected[i];
         if (BuddyTree::IsBuddyNode(node))
-            recipients.append({BuddyTree::BuddyIdOf(node), node->text(0)});
+            recipients.append({BuddyTree::buddyIdOf(node), node->text(0)});
         else
             node->setSelected(false);
     }

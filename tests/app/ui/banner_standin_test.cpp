@@ -31,7 +31,7 @@ protected:
                                                      standin_.endpoints());
         messenger->setUrlOpener([this](const QUrl& url) { opened_.append(url); });
         messenger->start();
-        EXPECT_TRUE(runUntil(
+        EXPECT_TRUE(WaitUntil(
             [&] { return messenger->mainWindow() && messenger->mainWindow()->isVisible(); }));
         return messenger;
     }
@@ -62,7 +62,7 @@ protected:
 TEST_F(BannerStandInTest, ABannerShowsAndItsClickOpensItsWebAddress) {
     std::unique_ptr<Messenger> messenger = start();
     QLabel* banner = strip(*messenger);
-    ASSERT_TRUE(runUntil([&] { return !banner->pixmap().isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !banner->pixmap().isNull(); }));
     EXPECT_TRUE(banner->isVisibleTo(messenger->mainWindow()));
     EXPECT_EQ(banner->toolTip(),
               plainToolTip(QStringLiteral("Quillo for Facebook: chat from your desktop")));
@@ -77,7 +77,7 @@ TEST_F(BannerStandInTest, ABannerShowsAndItsClickOpensItsWebAddress) {
 TEST_F(BannerStandInTest, AWideBannerIsFittedToTheStripWhole) {
     std::unique_ptr<Messenger> messenger = start();
     QLabel* banner = strip(*messenger);
-    ASSERT_TRUE(runUntil([&] { return !banner->pixmap().isNull(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !banner->pixmap().isNull(); }));
     const QPixmap original = messenger->mainWindow()->bannerPicture();
     const QPixmap shown = banner->pixmap();
     const QSizeF shownSize = QSizeF(shown.size()) / shown.devicePixelRatio();
@@ -105,7 +105,7 @@ TEST_F(BannerStandInTest, ALinkThatIsNoWebAddressIsNotOpened) {
         std::unique_ptr<Messenger> messenger = start();
         QLabel* banner = strip(*messenger);
         ASSERT_TRUE(
-            runUntil([&] { return banner->toolTip() == plainToolTip(QStringLiteral("tip")); }));
+            WaitUntil([&] { return banner->toolTip() == plainToolTip(QStringLiteral("tip")); }));
         emit static_cast<LinkLabel*>(banner)->clicked();
         EXPECT_TRUE(opened_.isEmpty());
     }
@@ -114,7 +114,7 @@ TEST_F(BannerStandInTest, ALinkThatIsNoWebAddressIsNotOpened) {
 TEST_F(BannerStandInTest, TheLastBannerIsKeptForTheNextStartAndABrokenCacheIsNone) {
     {
         std::unique_ptr<Messenger> messenger = start();
-        ASSERT_TRUE(runUntil([&] { return !strip(*messenger)->pixmap().isNull(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !strip(*messenger)->pixmap().isNull(); }));
         messenger->exit();
     }
     const QString cache = Messenger::bannerCacheFile();

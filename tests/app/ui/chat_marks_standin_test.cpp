@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ChatMarksStandInTest, AnAddressOpensInTheBrowserAndTheTrayCountsUnseenLines) {
     zoeSays(QStringLiteral("read https://quillo.example/page?a=1&b=2, or file:///etc/passwd"));
-    ASSERT_TRUE(runUntil([&] { return shownWithZoe().contains(QStringLiteral("read https")); }));
+    ASSERT_TRUE(WaitUntil([&] { return shownWithZoe().contains(QStringLiteral("read https")); }));
     ChatTab* zoe = chat()->tabOf(ContactId::fromText(kZoe));
     chat()->pages()->setCurrentWidget(zoe);
 
@@ -65,7 +65,7 @@ TEST_F(ChatMarksStandInTest, AnAddressOpensInTheBrowserAndTheTrayCountsUnseenLin
     main()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     zoeSays(QStringLiteral("still there?"));
-    ASSERT_TRUE(runUntil([&] { return shownWithZoe().contains(QStringLiteral("still there?")); }));
+    ASSERT_TRUE(WaitUntil([&] { return shownWithZoe().contains(QStringLiteral("still there?")); }));
     EXPECT_EQ(chat()->unreadCount(zoe), 1);
     expectTotalShown();
 

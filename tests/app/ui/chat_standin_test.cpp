@@ -51,10 +51,10 @@ protected:
         return tab ? tab->view()->toPlainText() : QString();
     }
     ChatTab* openFromTree(ContactId friendId) {
-        QTreeWidgetItem* node = tree()->FindBuddyNode(tree()->onlineGroup(), friendId);
+        QTreeWidgetItem* node = tree()->findBuddyNode(tree()->onlineGroup(), friendId);
         if (!node)
             return nullptr;
-        tree()->OpenChatWith(node);
+        tree()->openChatWithNode(node);
         return chat()->tabOf(friendId);
     }
     void send(ChatTab* tab, const QString& text) {
@@ -81,7 +81,7 @@ TEST_F(ChatStandInTest, TheEchoBotAnswersInItsTabAfterItsTypingLine) {
                      [&](const QString& text) { statusLines.append(text); });
 
     send(tab, QStringLiteral("Grüße <b>x</b> :)"));
-    ASSERT_TRUE(runUntil([&] { return shown(id(kEcho)).count(QStringLiteral("Grüße")) == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return shown(id(kEcho)).count(QStringLiteral("Grüße")) == 2; }));
     const QJsonArray chats = standin_.records(QStringLiteral("chat"));
     ASSERT_FALSE(chats.isEmpty());
     EXPECT_EQ(chats.last().toObject().value(QStringLiteral("text")).toString(),
@@ -101,10 +101,10 @@ TEST_F(ChatStandInTest, AFriendWhoLeftGetsTheUndeliveredNoticeAndMovesToOffline)
     standin_.control(QStringLiteral("act"), {{QStringLiteral("as"), kZoe.toLongLong()},
                                              {QStringLiteral("online"), false}});
     send(tab, QStringLiteral("still there?"));
-    ASSERT_TRUE(runUntil([&] { return shown(id(kZoe)).contains(QStringLiteral("no longer")); }));
+    ASSERT_TRUE(WaitUntil([&] { return shown(id(kZoe)).contains(QStringLiteral("no longer")); }));
     EXPECT_TRUE(shown(id(kZoe)).contains(QStringLiteral(
         "is no longer online. Following message \"still there?\" has not been sent.")));
-    EXPECT_NE(tree()->FindBuddyNode(tree()->offlineGroup(), id(kZoe)), nullptr);
+    EXPECT_NE(tree()->findBuddyNode(tree()->offlineGroup(), id(kZoe)), nullptr);
     EXPECT_EQ(tab->image(), TabImage::Offline);
     EXPECT_FALSE(tab->input()->isEnabled());
 }
@@ -113,13 +113,13 @@ TEST_F(ChatStandInTest, ClearingTheHistoryReachesTheServiceAndRemovesTheLog) {
     ChatTab* tab = openFromTree(id(kEcho));
     ASSERT_NE(tab, nullptr);
     send(tab, QStringLiteral("forget this"));
-    ASSERT_TRUE(runUntil([&] { return shown(id(kEcho)).count(QStringLiteral("forget")) == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return shown(id(kEcho)).count(QStringLiteral("forget")) == 2; }));
     const QString log = ChatLogPath(id(kAlice), id(kEcho));
     ASSERT_TRUE(QFile::exists(log));
     emit tab->clearLink()->clicked();
     EXPECT_TRUE(tab->view()->document()->isEmpty());
     EXPECT_FALSE(QFile::exists(log));
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (const QJsonValue& cleared : standin_.records(QStringLiteral("history"))) {
             const QJsonObject record = cleared.toObject();
             if (record.value(QStringLiteral("cleared")).toVariant().toString() == kEcho &&
@@ -132,7 +132,7 @@ TEST_F(ChatStandInTest, ClearingTheHistoryReachesTheServiceAndRemovesTheLog) {
 
 TEST_F(ChatStandInTest, TheUsersOwnReplayedLinesLandInTheirConversations) {
     // Alice wrote to Bob "Yes! I'll bring the cake <3" before the program started.
-    ASSERT_TRUE(runUntil([&] { return chat()->tabOf(id(kBob)) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return chat()->tabOf(id(kBob)) != nullptr; }));
     const QString bob = shown(id(kBob));
     EXPECT_TRUE(bob.contains(QStringLiteral("Alice Lindqvist ("))) << bob.toStdString();
     EXPECT_TRUE(bob.contains(QStringLiteral("Yes! I'll bring the cake"))) << bob.toStdString();
@@ -153,7 +153,7 @@ TEST_F(ChatStandInTest, ABurstTheChannelDroppedEndsWholeInTheViewAndTheLog) {
         QStringLiteral("act"),
         {{"as", kZoe}, {"send", QJsonObject{{"to", kAlice}, {"text", "burst"}, {"count", 1000}}}});
     const ContactId zoe = id(kZoe);
-    ASSERT_TRUE(runUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             return shown(zoe).contains(QStringLiteral("burst #1000")) &&
                    chat()->waitingLines() == 0;

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ExitTest, ExitEndsTheProgramWithTheChatWindowOpenAndAfterPreferences) {
     const int code = runProgram([this] {
-        tree()->OpenChatWith(tree()->onlineGroup()->child(0));
+        tree()->openChatWithNode(tree()->onlineGroup()->child(0));
         // Preferences, then Escape, as a person does; then Messenger, Exit.
         QTimer::singleShot(200, messenger_.get(), [this] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))

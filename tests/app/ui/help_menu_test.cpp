@@ -34,7 +34,7 @@ protected:
                                                  standin_.endpoints());
         messenger_->setUrlOpener([this](const QUrl& url) { opened_.append(url); });
         messenger_->start();
-        ASSERT_TRUE(runUntil([this] { return main() && main()->isVisible(); }));
+        ASSERT_TRUE(WaitUntil([this] { return main() && main()->isVisible(); }));
         boxes_ = std::make_unique<ModalAnswerer>(messenger_.get());
     }
 
@@ -105,7 +105,7 @@ TEST_F(HelpMenuTest, CheckForUpdateWithANewerVersionSaysSoAndOpensTheDownloadPag
     bool ended = false;
     QObject::connect(messenger_.get(), &Messenger::finished, [&] { ended = true; });
     command("Checkforupdate1")->trigger();
-    ASSERT_TRUE(runUntil([&] { return !boxes_->seen.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !boxes_->seen.isEmpty(); }));
     const LanguageStrings strings;
     EXPECT_EQ(boxes_->seen,
               QStringList{WithSingleLineBreaks(strings.text(LanguageKey::msgNewVersion))});
@@ -122,7 +122,7 @@ TEST(RecommendPanelFold, TheFoldButtonFoldsAndUnfoldsThePanel) {
     MainWindow window(strings);
     auto* tree = new BuddyTree(strings);
     window.setContactTree(tree);
-    tree->BuildBuddyTree({{ContactId(1), QStringLiteral("Ann"), true}});
+    tree->buildBuddyTree({{ContactId(1), QStringLiteral("Ann"), true}});
     window.resize(300, 600);
     window.showContactPage();
     window.show();

@@ -177,7 +177,7 @@ protected:
         messenger_ = std::make_unique<Messenger>(std::move(store), standin_.endpoints());
         messenger_->setUrlOpener([this](const QUrl& url) { opened_.append(url); });
         messenger_->start();
-        ASSERT_TRUE(runUntil([this] { return main() && main()->isVisible(); }));
+        ASSERT_TRUE(WaitUntil([this] { return main() && main()->isVisible(); }));
         ASSERT_TRUE(SignInAsAlice(*messenger_));
     }
 
@@ -212,7 +212,7 @@ TEST_F(HostileTextTest, EveryPlaceThatShowsANameShowsItAsBoundedPlainText) {
     // The tree: every friend, one bounded line.
     for (qsizetype i = 0; i < names.size(); ++i) {
         QTreeWidgetItem* node =
-            tree()->FindBuddyNode(tree()->onlineGroup(), ContactId(kFirstFriend + i));
+            tree()->findBuddyNode(tree()->onlineGroup(), ContactId(kFirstFriend + i));
         ASSERT_NE(node, nullptr) << i;
         EXPECT_LE(node->text(0).size(), kLongestShownName);
         EXPECT_FALSE(node->text(0).contains(QChar(0x202E)));
@@ -233,7 +233,7 @@ TEST_F(HostileTextTest, EveryPlaceThatShowsANameShowsItAsBoundedPlainText) {
                                             QStringLiteral(" <img src=\"%1/msg.png\"> &#60;b&#62;")
                                                 .arg(baitFolder())}}}});
     }
-    ASSERT_TRUE(runUntil([&] { return chat()->tabs().size() == names.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return chat()->tabs().size() == names.size(); }));
     auto* tabs = chat()->findChild<QTabWidget*>();
     ASSERT_NE(tabs, nullptr);
     for (int i = 0; i < tabs->count(); ++i) {
@@ -242,7 +242,7 @@ TEST_F(HostileTextTest, EveryPlaceThatShowsANameShowsItAsBoundedPlainText) {
         EXPECT_LE(chat()->windowTitle().size(), kLongestShownName + 30);
         EXPECT_FALSE(chat()->windowTitle().contains(QChar(0x202E)));
         auto* tab = static_cast<ChatTab*>(tabs->widget(i));
-        ASSERT_TRUE(runUntil([&] { return tab->view()->toPlainText().contains(u"msg.png"); }));
+        ASSERT_TRUE(WaitUntil([&] { return tab->view()->toPlainText().contains(u"msg.png"); }));
         EXPECT_TRUE(tab->view()->toPlainText().contains(u"<img src=")) << "the message as typed";
         const QString header = tab->view()->toPlainText().section(u'\n', 0, 0);
         EXPECT_FALSE(header.contains(QChar(0x202E))) << "no override runs on from the name";
@@ -264,21 +264,21 @@ TEST_F(HostileTextTest, EveryPlaceThatShowsANameShowsItAsBoundedPlainText) {
     answer.start(20);
     tabs->setCurrentIndex(0);
     emit static_cast<ChatTab*>(tabs->widget(0))->clearLink()->clicked();
-    ASSERT_TRUE(runUntil([&] { return !asked.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !asked.isEmpty(); }));
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_TRUE(asked.contains(QStringLiteral("<a href="))) << asked.toStdString();
 
     // The recommendation's answer names the friend too.
     asked.clear();
     emit tree()->recommendRequested(ContactId(kFirstFriend + 2), ShownName(names[2]));
-    ASSERT_TRUE(runUntil([&] { return !asked.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !asked.isEmpty(); }));
     EXPECT_EQ(format, Qt::PlainText);
 
     // The log viewer, titled with the name, showing the log written from those messages.
     emit static_cast<ChatTab*>(tabs->widget(2))->showLogRequested();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* log = qobject_cast<ChatLogViewer*>(window)) {
-            ASSERT_TRUE(runUntil([&] { return log->isVisible(); }));
+            ASSERT_TRUE(WaitUntil([&] { return log->isVisible(); }));
             EXPECT_LE(log->windowTitle().size(), kLongestShownName + 40);
         }
     }
@@ -287,7 +287,7 @@ TEST_F(HostileTextTest, EveryPlaceThatShowsANameShowsItAsBoundedPlainText) {
     tree()->clearSelection();
     for (qsizetype i = 0; i < names.size(); ++i)
         tree()
-            ->FindBuddyNode(tree()->onlineGroup(), ContactId(kFirstFriend + i))
+            ->findBuddyNode(tree()->onlineGroup(), ContactId(kFirstFriend + i))
             ->setSelected(true);
     tree()->popupMenu()->findChild<QAction*>(QStringLiteral("Writetouserswall1"))->trigger();
     BulkDialog* bulk = messenger_->bulkDialog();
@@ -299,7 +299,7 @@ TEST_F(HostileTextTest, EveryPlaceThatShowsANameShowsItAsBoundedPlainText) {
     NoticeStack notices(strings);
     notices.setUserFirstName(QStringLiteral("<img src=\"%1/first.png\">").arg(baitFolder()));
     for (qsizetype i = 0; i < 12; ++i)
-        notices.ShowPresenceNotice(ShownName(names[i % names.size()]),
+        notices.showPresenceNotice(ShownName(names[i % names.size()]),
                                    ContactId(kFirstFriend + i % names.size()), true);
 
     expectEveryWidgetPlain("after every window was shown");

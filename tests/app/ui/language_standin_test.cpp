@@ -90,7 +90,7 @@ TEST_P(LanguageStandInTest, TheMainWindowsOwnTextsAreInTheLanguageOfTheFile) {
     main()->findChild<QAction*>(QStringLiteral("Signout1"))->trigger();
     const QLabel* panel = main()->findChild<QLabel*>(QStringLiteral("Panel1"));
     EXPECT_EQ(panel->text(), expected(LanguageKey::msgSigningOut));
-    EXPECT_TRUE(runUntil([&] { return !main()->signingPanelShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return !main()->signingPanelShown(); }));
 }
 
 // What a screen reader says for controls that show a sign, a picture or nothing is in the
@@ -108,7 +108,7 @@ TEST_P(LanguageStandInTest, ScreenReadersHearTheLanguageOfTheFile) {
 
     QTreeWidgetItem* friendNode = tree()->onlineGroup()->child(0);
     ASSERT_NE(friendNode, nullptr);
-    tree()->OpenChatWith(friendNode);
+    tree()->openChatWithNode(friendNode);
     ChatWindow* chat = messenger_->chatWindow();
     EXPECT_EQ(chat->pages()->accessibleName(), expected(LanguageKey::msgAccessConversations));
     EXPECT_EQ(chat->pages()->tabBar()->accessibleName(),

@@ -19,6 +19,7 @@
 #include "prefs/language_strings.h"
 #include "prefs/ui/language_captions.h"
 #include "support/keyboard_walk.h"
+#include "support/main_window_parts.h"
 #include "support/qt_printers.h"
 
 using namespace quillo;
@@ -31,7 +32,7 @@ protected:
         : window_(strings_)
         , tree_(new BuddyTree(strings_)) {
         window_.setContactTree(tree_);
-        tree_->BuildBuddyTree({{ContactId(1), QStringLiteral("Ann"), true}});
+        tree_->buildBuddyTree({{ContactId(1), QStringLiteral("Ann"), true}});
         window_.resize(300, 600);
         window_.show();
         window_.showLoginPage();
@@ -45,24 +46,25 @@ protected:
 
 TEST_F(MainWindowKeys, TabGoesDownTheLoginPageAsItReads) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
-    window_.chkremember->setChecked(true); // so that the second box takes part
-    EXPECT_EQ(QApplication::focusWidget(), window_.txtEmail) << "the keys start at the e-mail";
+    test::RememberBox(window_)->setChecked(true); // so that the second box takes part
+    EXPECT_EQ(QApplication::focusWidget(), test::EmailField(window_))
+        << "the keys start at the e-mail";
     const QStringList down{"txtPassword", "chkremember",      "chkAuto",
                            "btnSignin",   "lbForgotPassword", "txtEmail"};
-    EXPECT_EQ(test::TabChain(window_.txtEmail, int(down.size())), down);
+    EXPECT_EQ(test::TabChain(test::EmailField(window_), int(down.size())), down);
     QStringList up{"lbForgotPassword", "btnSignin",   "chkAuto",
                    "chkremember",      "txtPassword", "txtEmail"};
-    EXPECT_EQ(test::TabChain(window_.txtEmail, int(up.size()), true), up);
+    EXPECT_EQ(test::TabChain(test::EmailField(window_), int(up.size()), true), up);
 }
 
 TEST_F(MainWindowKeys, SignedInTheKeysGoToTheContactsAndTabGoesRoundThePage) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
-    window_.txtPassword->setFocus(Qt::TabFocusReason); // Enter was pressed here to sign in
+    test::PasswordField(window_)->setFocus(Qt::TabFocusReason); // Enter was pressed here to sign in
     window_.showContactPage();
     EXPECT_EQ(QApplication::focusWidget(), tree_);
 
-    window_.lbSendMail->setEnabled(true); // a friend is selected
-    window_.lbSendWall->setEnabled(true);
+    test::SendMailLink(window_)->setEnabled(true); // a friend is selected
+    test::SendWallLink(window_)->setEnabled(true);
     EXPECT_EQ(test::TabChain(tree_, 5),
               (QStringList{"Label5", "lbSendMail", "lbSendWall", "lbSignOut", "TreeView1"}));
 
@@ -75,14 +77,14 @@ TEST_F(MainWindowKeys, SignedInTheKeysGoToTheContactsAndTabGoesRoundThePage) {
     EXPECT_EQ(signOuts, 3);
     int mails = 0;
     QObject::connect(&window_, &MainWindow::sendMailRequested, [&] { ++mails; });
-    window_.lbSendMail->setEnabled(false);
-    QTest::keyClick(window_.lbSendMail, Qt::Key_Return);
+    test::SendMailLink(window_)->setEnabled(false);
+    QTest::keyClick(test::SendMailLink(window_), Qt::Key_Return);
     EXPECT_EQ(mails, 0);
 
     // Back on the contact page later, the keys stay where the person put them.
-    window_.lbSendWall->setFocus(Qt::TabFocusReason);
+    test::SendWallLink(window_)->setFocus(Qt::TabFocusReason);
     window_.showContactPage();
-    EXPECT_EQ(QApplication::focusWidget(), window_.lbSendWall);
+    EXPECT_EQ(QApplication::focusWidget(), test::SendWallLink(window_));
 }
 
 TEST_F(MainWindowKeys, EveryMenuCommandHasALetterOfItsOwnInEveryLanguage) {
@@ -135,7 +137,7 @@ TEST_F(MainWindowKeys, CommandsWithAKeyOfTheDesktopShowIt) {
     }
     // No key of its own for Sign out: its letter in the open menu is enough, and no desktop has
     // a key for it.
-    EXPECT_TRUE(window_.Signout1->shortcut().isEmpty());
+    EXPECT_TRUE(test::SignOutCommand(window_)->shortcut().isEmpty());
 }
 
 TEST_F(MainWindowKeys, EveryControlTheKeysReachHasAName) {
@@ -148,14 +150,14 @@ TEST_F(MainWindowKeys, EveryControlTheKeysReachHasAName) {
     window_.toggleRecommendPanel();
     EXPECT_EQ(fold->accessibleName(), folded);
     // Links are links to a screen reader, and pressing one follows it.
-    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(window_.lbSendWall);
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(test::SendWallLink(window_));
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->role(), QAccessible::Link);
     EXPECT_EQ(link->text(QAccessible::Name), QStringLiteral("Post on Friend(s) Wall"));
     ASSERT_NE(link->actionInterface(), nullptr);
     int walls = 0;
     QObject::connect(&window_, &MainWindow::sendWallRequested, [&] { ++walls; });
-    window_.lbSendWall->setEnabled(true);
+    test::SendWallLink(window_)->setEnabled(true);
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(walls, 1);
 }

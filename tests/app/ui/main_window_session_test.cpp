@@ -24,6 +24,7 @@
 #include "prefs/language_strings.h"
 #include "prefs/ui/option_dialog.h"
 #include "signed_in_messenger.h"
+#include "support/main_window_parts.h"
 
 using namespace quillo;
 using namespace quillo::test;
@@ -94,7 +95,7 @@ TEST_F(MainWindowSessionTest, TheCloseBoxPutsTheWindowAwayWhileTheSessionGoesOn)
 }
 
 TEST_F(MainWindowSessionTest, SignOutShowsItsStepsAndEndsOffline) {
-    tree()->OpenChatWith(tree()->onlineGroup()->child(0));
+    tree()->openChatWithNode(tree()->onlineGroup()->child(0));
     ChatWindow* chat = messenger_->chatWindow();
     ASSERT_TRUE(chat->isVisible());
     ASSERT_FALSE(chat->tabs().isEmpty());
@@ -106,17 +107,17 @@ TEST_F(MainWindowSessionTest, SignOutShowsItsStepsAndEndsOffline) {
     EXPECT_FALSE(main()->contactPageShown());
     EXPECT_TRUE(main()->signingPanelShown());
     EXPECT_EQ(label("Panel1")->text(), strings_.text(LanguageKey::msgSigningOut));
-    EXPECT_TRUE(main()->btnCancel->isHidden()) << "a sign-out cannot be cancelled";
+    EXPECT_TRUE(test::CancelButton(main())->isHidden()) << "a sign-out cannot be cancelled";
     EXPECT_FALSE(chat->isVisible());
     EXPECT_TRUE(chat->tabs().isEmpty());
 
-    ASSERT_TRUE(runUntil([&] { return !main()->signingPanelShown(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !main()->signingPanelShown(); }));
     EXPECT_EQ(requestsTo("/logout.php"), signOuts + 1);
     EXPECT_FALSE(main()->contactPageShown());
-    EXPECT_FALSE(main()->Signout1->isEnabled());
+    EXPECT_FALSE(test::SignOutCommand(main())->isEnabled());
     EXPECT_FALSE(trayItem("Signout2")->isEnabled());
     EXPECT_EQ(messenger_->trayIcon()->trayState(), TrayState::Offline);
-    EXPECT_TRUE(main()->btnSignin->isEnabled());
+    EXPECT_TRUE(test::SignInButton(main())->isEnabled());
     EXPECT_TRUE(label("lblLoginError")->isHidden()) << "signing out is no failure";
 }
 
@@ -128,7 +129,7 @@ TEST_F(MainWindowSessionTest, AfterFourExpiredSessionsSignInAsksFirst) {
     const QString question = WithSingleLineBreaks(strings_.text(LanguageKey::msgConflic));
     const auto expire = [&] {
         act(kAlice, {{"expire", true}});
-        return runUntil([&] { return errorShows(LanguageKey::msgLoginExpire); });
+        return WaitUntil([&] { return errorShows(LanguageKey::msgLoginExpire); });
     };
 
     ASSERT_TRUE(expire()) << "the third expiry";
@@ -137,23 +138,42 @@ TEST_F(MainWindowSessionTest, AfterFourExpiredSessionsSignInAsksFirst) {
 
     ASSERT_TRUE(expire()) << "the fourth expiry";
     const qsizetype signIns = requestsTo("/login.php");
-    main()->txtEmail->setText(kAliceEmail);
-    main()->txtPassword->setText(QStringLiteral("alice"));
+    test::EmailField(main())->setText(kAliceEmail);
+    test::PasswordField(main())->setText(QStringLiteral("alice"));
     boxes.answerYes = false;
-    main()->btnSignin->click();
+    test::SignInButton(main())->click();
     EXPECT_EQ(boxes.seen, QStringList{question});
     // No: the login page as it was.
     QTest::qWait(100);
     EXPECT_FALSE(main()->signingPanelShown());
-    EXPECT_TRUE(main()->btnSignin->isEnabled());
+    EXPECT_TRUE(test::SignInButton(main())->isEnabled());
     EXPECT_TRUE(errorShows(LanguageKey::msgLoginExpire));
-    EXPECT_EQ(main()->txtEmail->text(), kAliceEmail);
+    EXPECT_EQ(test::EmailField(main())->text(), kAliceEmail);
     EXPECT_EQ(requestsTo("/login.php"), signIns);
 
     boxes.answerYes = true;
-    main()->btnSignin->click();
+    test::SignInButton(main())->click();
     EXPECT_EQ(boxes.seen, (QStringList{question, question}));
-    EXPECT_TRUE(runUntil([&] { return main()->contactPageShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return main()->contactPageShown(); }));
+}
+
+// A preference reaches the engine when OK is pressed and holds from the next sign-in: with
+// "Show last messages." turned off, signing in again replays no history.
+TEST_F(MainWindowSessionTest, APreferenceChangedInTheDialogHoldsFromTheNextSignIn) {
+    const qsizetype replays = requestsTo("/ajax/chat/history.php");
+    ASSERT_GT(replays, 0) << "the first sign-in replayed the history";
+    OptionDialog* options = messenger_->optionDialog();
+    QTimer::singleShot(0, options, [&] {
+        options->box("chkShowLastMsg")->setChecked(false);
+        options->findChild<QPushButton*>(QStringLiteral("PreferencesOKBtn"))->click();
+    });
+    main()->findChild<QAction*>(QStringLiteral("Option1"))->trigger();
+    QTest::mouseClick(main()->findChild<LinkLabel*>(QStringLiteral("lbSignOut")), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !main()->signingPanelShown(); }));
+
+    ASSERT_TRUE(SignInAsAlice(*messenger_));
+    ASSERT_TRUE(WaitUntil([this] { return standin_.waitForHeldPolls(1, 0); }));
+    EXPECT_EQ(requestsTo("/ajax/chat/history.php"), replays);
 }
 
 // Notices come when a friend listed offline writes (the message shows the friend is online),
@@ -176,7 +196,7 @@ TEST_F(MainWindowSessionTest, NoticesStayAwayOnceTurnedOff) {
         ASSERT_EQ(onlineNode(round.friendId), nullptr) << "listed offline";
 
         act(round.friendId, {{"send", QJsonObject{{"to", kAlice.toLongLong()}, {"text", "hi"}}}});
-        ASSERT_TRUE(runUntil([&] { return onlineNode(round.friendId) != nullptr; }));
+        ASSERT_TRUE(WaitUntil([&] { return onlineNode(round.friendId) != nullptr; }));
         QTest::qWait(100);
         if (round.turnOff) {
             EXPECT_EQ(noticesNaming(round.name), QStringList());

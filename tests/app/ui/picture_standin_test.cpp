@@ -82,7 +82,7 @@ protected:
     // Friends with a picture and no tab yet (the history replay opens some), once every tab
     // open has its picture.
     QStringList friendsWithoutTab() {
-        EXPECT_TRUE(runUntil([&] {
+        EXPECT_TRUE(WaitUntil([&] {
             const QList<ChatTab*> open = chat()->tabs();
             return std::all_of(open.begin(), open.end(), [](const ChatTab* tab) {
                 return !pictureOf(tab)->pixmap().isNull();
@@ -109,14 +109,14 @@ protected:
 
 TEST_F(PictureStandInTest, TheUsersOwnPictureComesAtItsShownSize) {
     // The service's picture of the user is 200x150; the header shows 50x50.
-    ASSERT_TRUE(runUntil([&] { return shownPicture(userPicture()).size() == QSize(50, 37); }))
+    ASSERT_TRUE(WaitUntil([&] { return shownPicture(userPicture()).size() == QSize(50, 37); }))
         << shownPicture(userPicture()).width() << 'x' << shownPicture(userPicture()).height();
 
     // A picture found again that is hostile is refused, on a worker; the one shown stays.
     watchDecoding();
     servePicture(kAlice, gifScreen(QSize(4976, 4976)));
     emit messenger_->engine().pictureFound(messenger_->engine().state().PictureUrl.get());
-    ASSERT_TRUE(runUntil([&] { return decoded() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return decoded() == 1; }));
     QTest::qWait(50);
     EXPECT_EQ(shownPicture(userPicture()).size(), QSize(50, 37));
     std::lock_guard lock(watch_->mutex);
@@ -135,13 +135,13 @@ TEST_F(PictureStandInTest, ManyTabsAtOnceShareTwoPictureWorkers) {
 
     QList<ChatTab*> tabs;
     for (const QString& id : ids)
-        tabs.append(chat()->OpenConversationTab(ContactId::fromText(id), QString()));
+        tabs.append(chat()->openConversationTab(ContactId::fromText(id), QString(), false));
     // The last four close at once: their turn comes when nobody waits for them any more.
     for (int i = 12; i < 16; ++i)
         tabs[i]->closeButton()->click();
     tabs = tabs.mid(0, 12);
 
-    ASSERT_TRUE(runUntil(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             return std::all_of(tabs.begin(), tabs.end(), [](const ChatTab* tab) {
                 return !pictureOf(tab)->pixmap().isNull();
@@ -176,9 +176,9 @@ TEST_F(PictureStandInTest, AHostilePictureIsRefusedOnAWorkerWhileTheWindowsGoOn)
     QObject::connect(&timer, &QTimer::timeout, [&] { ticks.append(watch_->clock.elapsed()); });
     timer.start(1);
 
-    ChatTab* hostile = chat()->OpenConversationTab(ContactId::fromText(ids[0]), QString());
-    ChatTab* large = chat()->OpenConversationTab(ContactId::fromText(ids[1]), QString());
-    ASSERT_TRUE(runUntil([&] { return decoded() == 2 && !pictureOf(large)->pixmap().isNull(); }));
+    ChatTab* hostile = chat()->openConversationTab(ContactId::fromText(ids[0]), QString(), false);
+    ChatTab* large = chat()->openConversationTab(ContactId::fromText(ids[1]), QString(), false);
+    ASSERT_TRUE(WaitUntil([&] { return decoded() == 2 && !pictureOf(large)->pixmap().isNull(); }));
     QTest::qWait(50);
     timer.stop();
 

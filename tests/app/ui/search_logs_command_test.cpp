@@ -64,7 +64,7 @@ TEST_F(SignedInMessengerTest, SearchLogsFindsTheAccountsLogsAndOpensTheViewerAtA
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     QTest::keyClicks(window->field(), QStringLiteral("KUMQUAT"));
-    ASSERT_TRUE(runUntil([&] { return !window->searching(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !window->searching(); }));
     ASSERT_EQ(window->hits()->rowCount(), 1) << "alice's logs only";
     EXPECT_EQ(window->hits()->hit(0).friendName, QStringLiteral("Zoë"));
 

@@ -14,6 +14,7 @@
 #include "platform/memory_settings_store.h"
 #include "prefs/language_strings.h"
 #include "prefs/settings.h"
+#include "support/main_window_parts.h"
 
 using namespace quillo;
 
@@ -77,8 +78,8 @@ TEST_F(DispatcherTest, EveryFailureReturnsToTheLoginPageWithItsText) {
         EXPECT_FALSE(window_.contactPageShown());
         EXPECT_FALSE(window_.signingPanelShown());
         EXPECT_EQ(tray_, 0);
-        EXPECT_TRUE(window_.btnSignin->isEnabled());
-        EXPECT_FALSE(window_.Signout1->isEnabled());
+        EXPECT_TRUE(test::SignInButton(window_)->isEnabled());
+        EXPECT_FALSE(test::SignOutCommand(window_)->isEnabled());
         if (failure.text)
             EXPECT_TRUE(errorShows(*failure.text));
         else
@@ -91,7 +92,7 @@ TEST_F(DispatcherTest, SignedInThenTheListShowsTheContactPageOnline) {
     window_.showSigningPanel(QStringLiteral("Signing in"), true);
     emit engine_.sessionEvent(SessionEventName::SignedIn);
     EXPECT_TRUE(window_.signingPanelShown()) << "the list is still to come";
-    EXPECT_FALSE(window_.btnCancel->isEnabled());
+    EXPECT_FALSE(test::CancelButton(window_)->isEnabled());
     EXPECT_EQ(label("Panel1")->text(), strings_.text(LanguageKey::msgGetBuddy));
     EXPECT_EQ(label("Label1")->text(), QStringLiteral("Zoë Ångström"));
 
@@ -102,27 +103,27 @@ TEST_F(DispatcherTest, SignedInThenTheListShowsTheContactPageOnline) {
     EXPECT_TRUE(window_.contactPageShown());
     EXPECT_FALSE(window_.signingPanelShown());
     EXPECT_EQ(tray_, 1);
-    EXPECT_TRUE(window_.Signout1->isEnabled());
+    EXPECT_TRUE(test::SignOutCommand(window_)->isEnabled());
     EXPECT_EQ(signOutItems, QList<bool>{true});
-    EXPECT_NE(tree_.FindBuddyNode(tree_.onlineGroup(), ContactId(7)), nullptr);
+    EXPECT_NE(tree_.findBuddyNode(tree_.onlineGroup(), ContactId(7)), nullptr);
 }
 
 TEST_F(DispatcherTest, StartupCheckFailedShowsNoTextAndLetsTheUserTryAgain) {
-    window_.btnSignin->setEnabled(false);
+    test::SignInButton(window_)->setEnabled(false);
     window_.showSigningPanel(QStringLiteral("Signing in"), true);
     emit engine_.sessionEvent(SessionEventName::StartupCheckFailed);
     EXPECT_FALSE(window_.signingPanelShown());
-    EXPECT_TRUE(window_.btnSignin->isEnabled());
+    EXPECT_TRUE(test::SignInButton(window_)->isEnabled());
     EXPECT_TRUE(label("lblLoginError")->isHidden());
     EXPECT_EQ(tray_, 0);
 }
 
 TEST_F(DispatcherTest, BadInputIsRefusedOnTheLoginPage) {
-    window_.txtEmail->setText(QStringLiteral("no-at-sign"));
-    window_.txtPassword->setText(QStringLiteral("secret"));
-    dispatcher_.StartSignIn();
+    test::EmailField(window_)->setText(QStringLiteral("no-at-sign"));
+    test::PasswordField(window_)->setText(QStringLiteral("secret"));
+    dispatcher_.startSignIn();
     EXPECT_TRUE(errorShows(LanguageKey::msgIncorrectPassword));
-    EXPECT_TRUE(window_.btnSignin->isEnabled());
+    EXPECT_TRUE(test::SignInButton(window_)->isEnabled());
     EXPECT_FALSE(window_.signingPanelShown());
 }
 
@@ -134,15 +135,15 @@ TEST_F(DispatcherTest, ALostSessionSignsInAgainOnlyWhenAskedAndOnline) {
     } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.automatic << c.addressKnown);
-        window_.chkremember->setChecked(true);
-        window_.chkAuto->setChecked(c.automatic);
+        test::RememberBox(window_)->setChecked(true);
+        test::AutoSignInBox(window_)->setChecked(c.automatic);
         engine_.demographic().IP.set(c.addressKnown ? QStringLiteral("192.0.2.7") : QString());
-        window_.txtEmail->setText(QStringLiteral("alice@quillo.test"));
-        window_.txtPassword->setText(QStringLiteral("alice"));
+        test::EmailField(window_)->setText(QStringLiteral("alice@quillo.test"));
+        test::PasswordField(window_)->setText(QStringLiteral("alice"));
         showContacts();
         emit engine_.sessionEvent(SessionEventName::ConnectionLost);
         EXPECT_EQ(window_.signingPanelShown(), c.signsInAgain);
-        EXPECT_EQ(!window_.btnSignin->isEnabled(), c.signsInAgain);
+        EXPECT_EQ(!test::SignInButton(window_)->isEnabled(), c.signsInAgain);
         engine_.cancelSignIn();
         emit engine_.sessionEvent(SessionEventName::SignInCancelled);
     }
@@ -151,11 +152,11 @@ TEST_F(DispatcherTest, ALostSessionSignsInAgainOnlyWhenAskedAndOnline) {
 // A service that accepts the password but ends every session at once: the program signs in
 // again at once the first time only, then waits (SignInAgainRule has the waits).
 TEST_F(DispatcherTest, SessionsLostInARowAreNotFollowedBySignInsAtOnce) {
-    window_.chkremember->setChecked(true);
-    window_.chkAuto->setChecked(true);
+    test::RememberBox(window_)->setChecked(true);
+    test::AutoSignInBox(window_)->setChecked(true);
     engine_.demographic().IP.set(QStringLiteral("192.0.2.7"));
-    window_.txtEmail->setText(QStringLiteral("alice@quillo.test"));
-    window_.txtPassword->setText(QStringLiteral("alice"));
+    test::EmailField(window_)->setText(QStringLiteral("alice@quillo.test"));
+    test::PasswordField(window_)->setText(QStringLiteral("alice"));
     QList<bool> signsInAtOnce;
     for (int loss = 0; loss < 3; ++loss) {
         showContacts();
@@ -177,14 +178,14 @@ TEST_F(DispatcherTest, ALiveMessageMovesItsSenderOnline) {
     replayed.from = replayed.conversation = ContactId(9);
     replayed.text = QStringLiteral("old");
     emit engine_.messagesArrived({replayed});
-    EXPECT_NE(tree_.FindBuddyNode(tree_.offlineGroup(), ContactId(9)), nullptr)
+    EXPECT_NE(tree_.findBuddyNode(tree_.offlineGroup(), ContactId(9)), nullptr)
         << "a line from history proves nothing about now";
     ChatMessage live = replayed;
     live.live = true;
     ChatMessage next = live;
     next.text = QStringLiteral("new");
     emit engine_.messagesArrived({live, next});
-    EXPECT_NE(tree_.FindBuddyNode(tree_.onlineGroup(), ContactId(9)), nullptr);
+    EXPECT_NE(tree_.findBuddyNode(tree_.onlineGroup(), ContactId(9)), nullptr);
     ASSERT_EQ(forChat.size(), 3) << "every line goes to the chat window";
     EXPECT_FALSE(forChat[0].friendInTree.online);
     EXPECT_TRUE(forChat[1].friendInTree.online) << "the live line has moved its sender";

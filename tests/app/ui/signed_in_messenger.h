@@ -17,34 +17,23 @@
 #include "harness/standin_process.h"
 #include "platform/memory_settings_store.h"
 #include "prefs/settings.h"
+#include "support/main_window_parts.h"
 #include "support/temp_home.h"
+#include "support/wait_until.h"
 
 namespace quillo::test {
 
 inline const QString kAliceEmail = QStringLiteral("alice@quillo.test");
 
-// Runs the event loop until check holds; false when the time is up.
-inline bool runUntil(const std::function<bool()>& check, int timeoutMs = 15000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!check()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QTest::qWait(1);
-    }
-    return true;
-}
-
 // Types alice's e-mail address and password into the login page and presses Sign in; true once
 // the contact page shows and the replay of recent conversations is over.
 inline bool SignInAsAlice(Messenger& messenger) {
     MainWindow* main = messenger.mainWindow();
-    main->txtEmail->setText(kAliceEmail);
-    main->txtPassword->setText(QStringLiteral("alice"));
-    main->btnSignin->click();
-    return runUntil(
-        [&] { return main->contactPageShown() && !messenger.engine().state().HistoryLoading; });
+    test::EmailField(main)->setText(kAliceEmail);
+    test::PasswordField(main)->setText(QStringLiteral("alice"));
+    test::SignInButton(main)->click();
+    return WaitUntil(
+        [&] { return main->contactPageShown() && !messenger.engine().historyLoading(); });
 }
 
 class SignedInMessengerTest : public ::testing::Test {
@@ -56,16 +45,16 @@ protected:
         WriteAccountConsent(*store, kAliceEmail, false); // no question at sign-in
         messenger_ = std::make_unique<Messenger>(std::move(store), standin_.endpoints());
         messenger_->start();
-        ASSERT_TRUE(runUntil([this] { return main() && main()->isVisible(); }));
+        ASSERT_TRUE(WaitUntil([this] { return main() && main()->isVisible(); }));
         ASSERT_TRUE(SignInAsAlice(*messenger_));
         // Lines replayed from the service's history have arrived by the first held poll.
-        ASSERT_TRUE(runUntil([this] { return standin_.waitForHeldPolls(1, 0); }));
+        ASSERT_TRUE(WaitUntil([this] { return standin_.waitForHeldPolls(1, 0); }));
     }
 
     MainWindow* main() { return messenger_->mainWindow(); }
     BuddyTree* tree() { return main()->findChild<BuddyTree*>(); }
     QTreeWidgetItem* onlineNode(const QString& id) {
-        return tree()->FindBuddyNode(tree()->onlineGroup(), ContactId::fromText(id));
+        return tree()->findBuddyNode(tree()->onlineGroup(), ContactId::fromText(id));
     }
 
     TempHome home_;

@@ -19,6 +19,7 @@
 #include "prefs/ui/option_dialog.h"
 #include "signed_in_messenger.h"
 #include "social/ui/bulk_dialog.h"
+#include "support/main_window_parts.h"
 
 using namespace quillo;
 using namespace quillo::test;
@@ -78,7 +79,7 @@ TEST_F(SocialStandInTest, WallPostsToThreeFriendsFromTheTreesMenu) {
     EXPECT_TRUE(bulk()->textEdit()->toPlainText().isEmpty());
     bulk()->textEdit()->setPlainText(QStringLiteral("  Happy new year! 🎆  "));
     bulk()->sendButton()->click();
-    ASSERT_TRUE(runUntil([&] { return bulk()->okButton()->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return bulk()->okButton()->isVisible(); }));
     EXPECT_EQ(bulk()->statusLabel()->text(), QStringLiteral("Done"));
     const QList<QJsonObject> walls = posts(QStringLiteral("wall"));
     ASSERT_EQ(walls.size(), 3);
@@ -93,7 +94,7 @@ TEST_F(SocialStandInTest, WallPostsToThreeFriendsFromTheTreesMenu) {
 
 TEST_F(SocialStandInTest, TheRecommendationLinkSendsPrivateMessagesWithTheTextFilledIn) {
     select(three_);
-    emit main()->lbSendMail->clicked();
+    emit test::SendMailLink(main())->clicked();
     ASSERT_TRUE(bulk()->isVisible());
     EXPECT_EQ(bulk()->mode(), int(BulkKind::PrivateMessage));
     EXPECT_EQ(bulk()->subjectEdit()->text(),
@@ -102,7 +103,7 @@ TEST_F(SocialStandInTest, TheRecommendationLinkSendsPrivateMessagesWithTheTextFi
         QStringLiteral("Alice Lindqvist is using Quillo for Facebook")));
 
     bulk()->sendButton()->click();
-    ASSERT_TRUE(runUntil([&] { return bulk()->okButton()->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return bulk()->okButton()->isVisible(); }));
     const QList<QJsonObject> messages = posts(QStringLiteral("message"));
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(field(messages[2], QStringLiteral("ids[0]")), three_[2]);
@@ -113,23 +114,23 @@ TEST_F(SocialStandInTest, TheRecommendationLinkSendsPrivateMessagesWithTheTextFi
 // The links act on the selection whatever menus were opened before, and their fill-in is for
 // their own opening only.
 TEST_F(SocialStandInTest, TheLinksFollowTheSelectionAndLeaveNoFillInBehind) {
-    tree()->PrepareContextMenu(tree()->visualItemRect(tree()->onlineGroup()).center());
-    EXPECT_FALSE(main()->lbSendWall->isEnabled()) << "a group is no friend";
+    tree()->prepareContextMenu(tree()->visualItemRect(tree()->onlineGroup()).center());
+    EXPECT_FALSE(test::SendWallLink(main())->isEnabled()) << "a group is no friend";
     select({kZoe});
-    EXPECT_TRUE(main()->lbSendWall->isEnabled());
-    EXPECT_TRUE(main()->lbSendMail->isEnabled());
-    emit main()->lbSendWall->clicked();
+    EXPECT_TRUE(test::SendWallLink(main())->isEnabled());
+    EXPECT_TRUE(test::SendMailLink(main())->isEnabled());
+    emit test::SendWallLink(main())->clicked();
     ASSERT_TRUE(bulk()->isVisible());
     EXPECT_EQ(bulk()->mode(), int(BulkKind::WallPost));
     EXPECT_FALSE(bulk()->textEdit()->toPlainText().isEmpty()) << "the recommendation";
 
-    tree()->PrepareContextMenu(tree()->visualItemRect(onlineNode(kZoe)).center());
+    tree()->prepareContextMenu(tree()->visualItemRect(onlineNode(kZoe)).center());
     menuItem("Sendmail1")->trigger();
     EXPECT_EQ(bulk()->mode(), int(BulkKind::PrivateMessage));
     EXPECT_TRUE(bulk()->textEdit()->toPlainText().isEmpty()) << "the menu's command fills nothing";
 
     tree()->clearSelection();
-    EXPECT_FALSE(main()->lbSendMail->isEnabled());
+    EXPECT_FALSE(test::SendMailLink(main())->isEnabled());
 }
 
 TEST_F(SocialStandInTest, ASecondSendWhileOneRunsSendsBoth) {
@@ -140,8 +141,8 @@ TEST_F(SocialStandInTest, ASecondSendWhileOneRunsSendsBoth) {
     bulk()->textEdit()->setPlainText(QStringLiteral("twice"));
     bulk()->sendButton()->click();
     bulk()->sendButton()->click();
-    ASSERT_TRUE(runUntil([&] { return posts(QStringLiteral("wall")).size() == 6; }));
-    ASSERT_TRUE(runUntil([&] { return bulk()->okButton()->isVisible(); }));
+    ASSERT_TRUE(WaitUntil([&] { return posts(QStringLiteral("wall")).size() == 6; }));
+    ASSERT_TRUE(WaitUntil([&] { return bulk()->okButton()->isVisible(); }));
 }
 
 TEST_F(SocialStandInTest, RecommendingKeepsTheWindowAliveWhileTheServiceTakesItsTime) {
@@ -161,7 +162,7 @@ TEST_F(SocialStandInTest, RecommendingKeepsTheWindowAliveWhileTheServiceTakesIts
     });
     ticker.start(10);
     emit tree()->recommendRequested(ContactId::fromText(kZoe), QStringLiteral("Zoë Ångström"));
-    ASSERT_TRUE(runUntil([&] { return !boxes_.isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !boxes_.isEmpty(); }, 10000));
     EXPECT_GE(clock.elapsed(), 1900) << "the answer was held";
     // A loaded test machine may stall the loop a little; the answer alone takes 2 s.
     EXPECT_LT(longestGap, 1200) << "the user-interface thread waited for the network";
@@ -171,7 +172,7 @@ TEST_F(SocialStandInTest, RecommendingKeepsTheWindowAliveWhileTheServiceTakesIts
     standin_.control(QStringLiteral("act"), {{QStringLiteral("as"), kZoe.toLongLong()},
                                              {QStringLiteral("online"), false}});
     emit tree()->recommendRequested(ContactId::fromText(kZoe), QStringLiteral("Zoë Ångström"));
-    ASSERT_TRUE(runUntil([&] { return boxes_.size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return boxes_.size() == 2; }));
     EXPECT_TRUE(boxes_[1].contains(QStringLiteral("Zoë Ångström"))) << boxes_[1].toStdString();
     const QJsonArray chats = standin_.records(QStringLiteral("chat"));
     ASSERT_FALSE(chats.isEmpty());
@@ -206,7 +207,7 @@ TEST_F(SocialStandInTest, PreferencesChangeOnlyWithOkAndTakeEffectAtOnce) {
         EXPECT_EQ(IsAutorunRegistered(), expectAutorun);
         EXPECT_EQ(tree()->hideOffline(), expectHide);
         Settings stored;
-        TDemographic demographic;
+        Demographics demographic;
         SessionState state;
         LoadSettings(*store_, stored, demographic, state);
         EXPECT_EQ(stored.Autorun.load(), expectAutorun);
@@ -230,14 +231,14 @@ TEST(PreferencesBeforeSignIn, KeepTheRememberedAccountsConsent) {
         MemorySettingsStore* kept = store.get();
         Settings remembered;
         remembered.RememberSignin = true;
-        TDemographic demographic;
+        Demographics demographic;
         SessionState session;
         session.Email.set(kAliceEmail);
         ASSERT_TRUE(SaveSettings(*store, remembered, demographic, session).ok());
         WriteAccountConsent(*store, kAliceEmail, consent);
         Messenger messenger(std::move(store), standin.endpoints());
         messenger.start();
-        ASSERT_TRUE(runUntil(
+        ASSERT_TRUE(WaitUntil(
             [&] { return messenger.mainWindow() && messenger.mainWindow()->isVisible(); }));
         OptionDialog* options = messenger.optionDialog();
         bool shown = !consent;

@@ -21,6 +21,7 @@
 #include "prefs/language_strings.h"
 #include "prefs/settings.h"
 #include "signed_in_messenger.h"
+#include "support/main_window_parts.h"
 
 using namespace quillo;
 using namespace quillo::test;
@@ -43,7 +44,7 @@ std::ostream& operator<<(std::ostream& out, const Remembered& r) {
 
 Remembered StoredSignIn() {
     Settings settings;
-    TDemographic demographic;
+    Demographics demographic;
     SessionState session;
     LoadSettings(*CreateUserSettingsStore(), settings, demographic, session);
     return {settings.RememberSignin, settings.AutoSignin, session.Email.get(),
@@ -52,8 +53,8 @@ Remembered StoredSignIn() {
 
 // The same on the login page.
 Remembered Shown(const MainWindow& window) {
-    return {window.chkremember->isChecked(), window.chkAuto->isChecked(), window.txtEmail->text(),
-            window.txtPassword->text()};
+    return {test::RememberBox(window)->isChecked(), test::AutoSignInBox(window)->isChecked(),
+            test::EmailField(window)->text(), test::PasswordField(window)->text()};
 }
 
 class StartAndExitTest : public ::testing::Test {
@@ -69,7 +70,7 @@ protected:
             std::make_unique<Messenger>(CreateUserSettingsStore(), standin_.endpoints());
         messenger->setUrlOpener([this](const QUrl& url) { opened_.append(url); });
         messenger->start();
-        EXPECT_TRUE(runUntil(
+        EXPECT_TRUE(WaitUntil(
             [&] { return messenger->mainWindow() && messenger->mainWindow()->isVisible(); }));
         return messenger;
     }
@@ -105,7 +106,7 @@ TEST_F(StartAndExitTest, ANewerVersionAtStartSaysSoOpensTheDownloadPageAndEnds) 
     bool ended = false;
     QObject::connect(&messenger, &Messenger::finished, [&] { ended = true; });
     messenger.start();
-    ASSERT_TRUE(runUntil([&] { return ended; }));
+    ASSERT_TRUE(WaitUntil([&] { return ended; }));
 
     const LanguageStrings strings;
     EXPECT_EQ(boxes.seen,
@@ -129,12 +130,12 @@ TEST_F(StartAndExitTest, TheLoginPageAtExitIsWhatTheNextRunFinds) {
         std::unique_ptr<Messenger> run = startRun();
         MainWindow* main = run->mainWindow();
         EXPECT_EQ(Shown(*main), nothing);
-        EXPECT_FALSE(main->chkAuto->isEnabled()) << "nothing to sign in with";
-        main->chkremember->click();
+        EXPECT_FALSE(test::AutoSignInBox(main)->isEnabled()) << "nothing to sign in with";
+        test::RememberBox(main)->click();
         ASSERT_TRUE(SignInAsAlice(*run));
-        main->Signout1->trigger();
-        ASSERT_TRUE(runUntil([&] { return !main->signingPanelShown(); }));
-        main->chkAuto->click(); // only Exit keeps this
+        test::SignOutCommand(main)->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return !main->signingPanelShown(); }));
+        test::AutoSignInBox(main)->click(); // only Exit keeps this
         exitRun(std::move(run));
         EXPECT_EQ(StoredSignIn(), alice) << "the sign-out forgot nothing";
     }
@@ -158,11 +159,11 @@ TEST_F(StartAndExitTest, TheLoginPageAtExitIsWhatTheNextRunFinds) {
         std::unique_ptr<Messenger> run = startRun();
         MainWindow* main = run->mainWindow();
         EXPECT_EQ(Shown(*main), alice);
-        ASSERT_TRUE(runUntil([&] { return main->contactPageShown(); })) << "no sign-in by itself";
+        ASSERT_TRUE(WaitUntil([&] { return main->contactPageShown(); })) << "no sign-in by itself";
         EXPECT_EQ(signIns(), before + 1);
-        main->chkremember->click();
-        EXPECT_FALSE(main->chkAuto->isChecked());
-        EXPECT_FALSE(main->chkAuto->isEnabled());
+        test::RememberBox(main)->click();
+        EXPECT_FALSE(test::AutoSignInBox(main)->isChecked());
+        EXPECT_FALSE(test::AutoSignInBox(main)->isEnabled());
         exitRun(std::move(run));
         EXPECT_EQ(StoredSignIn(), nothing) << "the address and the password stay behind";
     }

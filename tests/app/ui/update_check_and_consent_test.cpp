@@ -41,7 +41,7 @@ protected:
             WriteAccountConsent(*store, kAliceEmail, false);
         messenger_ = std::make_unique<Messenger>(std::move(store), standin_.endpoints());
         messenger_->start();
-        ASSERT_TRUE(runUntil([this] { return main() && main()->isVisible(); }));
+        ASSERT_TRUE(WaitUntil([this] { return main() && main()->isVisible(); }));
         answerMessageBoxes();
     }
 
@@ -137,12 +137,12 @@ TEST_F(ProgramBoxesTest, CheckForUpdateShowsItIsAtWorkUntilTheAnswer) {
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
         ticker.start(50);
-        ASSERT_TRUE(runUntil([&] { return versionRequests() > before; }));
-        EXPECT_TRUE(runUntil([&] { return ticks >= 5; }, 1000)) << "the window stopped answering";
+        ASSERT_TRUE(WaitUntil([&] { return versionRequests() > before; }));
+        EXPECT_TRUE(WaitUntil([&] { return ticks >= 5; }, 1000)) << "the window stopped answering";
         EXPECT_TRUE(boxes_.isEmpty()) << "answered before the server did";
         EXPECT_TRUE(busyPointer());
 
-        ASSERT_TRUE(runUntil([&] { return !boxes_.isEmpty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !boxes_.isEmpty(); }));
         const SeenBox& answer = boxes_.first();
         EXPECT_EQ(answer.text, strings.text(c.answer));
         EXPECT_FALSE(answer.busyPointer) << "the answer shows under a busy pointer";
@@ -160,7 +160,7 @@ TEST_F(ProgramBoxesTest, ThePointerComesBackWhenTheProgramEndsDuringACheck) {
                      {{"path", "/version.htm"}, {"action", "delay"}, {"ms", 3000}});
     const qsizetype before = versionRequests();
     updateCommand()->trigger();
-    ASSERT_TRUE(runUntil([&] { return versionRequests() > before; }));
+    ASSERT_TRUE(WaitUntil([&] { return versionRequests() > before; }));
     ASSERT_TRUE(busyPointer());
     messenger_.reset();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

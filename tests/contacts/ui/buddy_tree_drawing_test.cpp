@@ -90,16 +90,16 @@ TEST(BuddyTreeImages, FiveTwelvePixelPictures) {
 }
 
 TEST_F(BuddyTreeTest, EachNodeShowsThePictureOfItsIndex) {
-    tree->ApplyHideOffline(true);
+    tree->applyHideOffline(true);
     build({"O1:Ann", "X2:Bob"});
-    tree->ApplyHideOffline(false);
+    tree->applyHideOffline(false);
     offline()->setExpanded(false);
-    tree->ApplyHideOffline(true); // closed already: no picture
+    tree->applyHideOffline(true); // closed already: no picture
 
     const QImage screen = tree->viewport()->grab().toImage();
     const QList<QImage> images = DrawBuddyTreeImages();
     const auto pictureAt = [&](const QTreeWidgetItem* node) {
-        const QRect at = BuddyTreeDelegate::IconRect(tree->visualItemRect(node));
+        const QRect at = BuddyTreeDelegate::iconArea(tree->visualItemRect(node));
         return screen.copy(at).convertToFormat(QImage::Format_ARGB32);
     };
     const auto over = [&](int icon) {

@@ -19,7 +19,7 @@ namespace quillo::testing {
 inline QStringList Members(const QTreeWidgetItem* group) {
     QStringList lines;
     for (int i = 0; group && i < group->childCount(); ++i)
-        lines.append(BuddyTree::BuddyIdOf(group->child(i)).toText() + u':' +
+        lines.append(BuddyTree::buddyIdOf(group->child(i)).toText() + u':' +
                      group->child(i)->text(0));
     return lines;
 }
@@ -67,7 +67,7 @@ protected:
 
     // Builds from full-form lines, as the engine reads them.
     void build(const QStringList& lines) {
-        tree->BuildBuddyTree(ParseBuddyLines(lines));
+        tree->buildBuddyTree(ParseBuddyLines(lines));
         events.clear();
     }
 

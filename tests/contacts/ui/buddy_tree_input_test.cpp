@@ -152,7 +152,7 @@ TEST_F(BuddyTreeInputTest, MenuCommandsActOnTheBuddyTheMenuWasOpenedOn) {
     build({"O1:Ann", "O2:Bea", "X3:Cid"});
     rightClick(pointOf(online()->child(1)));
     // A snapshot while the menu is open puts Cid where Bea was.
-    tree->UpdateBuddyTree(Ids({2, 3}));
+    tree->updateBuddyTree(Ids({2, 3}));
     events.clear();
 
     item("Sendmessage1")->trigger();
@@ -245,10 +245,10 @@ TEST_F(BuddyTreeInputTest, ClickOnTheTriangleOpensAndClosesAGroup) {
     const QPoint triangle = tree->visualItemRect(online()).topLeft() + QPoint(6, 8);
     click(triangle);
     EXPECT_FALSE(online()->isExpanded());
-    EXPECT_EQ(BuddyTree::IconOf(online()), 2);
+    EXPECT_EQ(BuddyTree::iconOf(online()), 2);
     click(triangle);
     EXPECT_TRUE(online()->isExpanded());
-    EXPECT_EQ(BuddyTree::IconOf(online()), 3);
+    EXPECT_EQ(BuddyTree::iconOf(online()), 3);
 }
 
 TEST_F(BuddyTreeInputTest, ClosingAGroupDeselectsItsBuddies) {

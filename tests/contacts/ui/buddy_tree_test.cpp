@@ -33,7 +33,7 @@ class BuildTest : public BuddyTreeTest, public ::testing::WithParamInterface<Bui
 
 TEST_P(BuildTest, GroupsHoldTheListInItsOrder) {
     const BuildCase& c = GetParam();
-    tree->BuildBuddyTree(ParseBuddyLines(c.lines));
+    tree->buildBuddyTree(ParseBuddyLines(c.lines));
 
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(Members(online()), c.online);
@@ -41,13 +41,13 @@ TEST_P(BuildTest, GroupsHoldTheListInItsOrder) {
     EXPECT_EQ(online()->text(0), QStringLiteral("Online (%1)").arg(c.online.size()));
     EXPECT_EQ(offline()->text(0), QStringLiteral("Offline (%1)").arg(c.offline.size()));
     for (int i = 0; i < online()->childCount(); ++i)
-        EXPECT_EQ(BuddyTree::IconOf(online()->child(i)), kIconOnline);
+        EXPECT_EQ(BuddyTree::iconOf(online()->child(i)), kIconOnline);
     for (int i = 0; i < offline()->childCount(); ++i)
-        EXPECT_EQ(BuddyTree::IconOf(offline()->child(i)), kIconOffline);
+        EXPECT_EQ(BuddyTree::iconOf(offline()->child(i)), kIconOffline);
     EXPECT_TRUE(online()->isExpanded());
     EXPECT_TRUE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::IconOf(online()), kIconExpanded);
-    EXPECT_EQ(BuddyTree::IconOf(offline()), kIconExpanded);
+    EXPECT_EQ(BuddyTree::iconOf(online()), kIconExpanded);
+    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconExpanded);
     EXPECT_EQ(tree->currentItem(), online());
     EXPECT_TRUE(tree->selectedItems().isEmpty());
     EXPECT_TRUE(events.isEmpty()) << events.join(u'|').toStdString();
@@ -112,21 +112,21 @@ TEST_F(BuddyTreeTest, NodesAnswerThroughTheModelAndTellTheViewOfChanges) {
     node->setText(0, u"Anna"_s);
     EXPECT_EQ(ann.data(Qt::DisplayRole).toString(), u"Anna"_s);
     node->setData(0, kBuddyIconRole, QVariant());
-    EXPECT_EQ(BuddyTree::IconOf(node), kIconNone);
+    EXPECT_EQ(BuddyTree::iconOf(node), kIconNone);
     EXPECT_FALSE(ann.data(kBuddyIconRole).isValid());
     node->setData(0, kBuddyIconRole, QVariant()); // no change: nothing to tell
     EXPECT_EQ(changed, (QList<QTreeWidgetItem*>{node, node, node}));
-    EXPECT_EQ(BuddyTree::BuddyIdOf(node), ContactId(7));
+    EXPECT_EQ(BuddyTree::buddyIdOf(node), ContactId(7));
     EXPECT_EQ(node->text(0), u"Anna"_s);
 }
 
 TEST_F(BuddyTreeTest, BuildingAgainReplacesTheTree) {
     build({"O1:Ann", "X2:Bob"});
-    tree->BuildBuddyTree(ParseBuddyLines({"X3:Cid"}));
+    tree->buildBuddyTree(ParseBuddyLines({"X3:Cid"}));
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(Members(online()), QStringList());
     EXPECT_EQ(Members(offline()), QStringList{"3:Cid"});
-    EXPECT_EQ(tree->FindBuddyNode(online(), ContactId(1)), nullptr);
+    EXPECT_EQ(tree->findBuddyNode(online(), ContactId(1)), nullptr);
 }
 
 // ---- A long list, built a slice per turn ------------------------------------------------
@@ -154,7 +154,7 @@ QStringList Whole(BuddyTree& tree) {
 TEST_F(BuddyTreeTest, ALongListJoinsTheViewWholeAfterSomeTurns) {
     int built = 0;
     QObject::connect(tree.get(), &BuddyTree::treeBuilt, [&built] { ++built; });
-    tree->BuildBuddyTree(longList());
+    tree->buildBuddyTree(longList());
     EXPECT_TRUE(tree->isBuilding());
     EXPECT_EQ(tree->topLevelItemCount(), 0); // no node shown before every one is made
     EXPECT_EQ(built, 0);
@@ -182,21 +182,21 @@ TEST_F(BuddyTreeTest, WhileALongListBuildsTheTreeAnswersForTheWholeList) {
         std::function<void(BuddyTree&)> ask;
     } cases[] = {
         {"online group", [](BuddyTree& t) { t.onlineGroup(); }},
-        {"find", [](BuddyTree& t) { t.FindBuddyNode(t.offlineGroup(), ContactId(2499)); }},
-        {"selected", [](BuddyTree& t) { t.FindSelectedBuddy(t.onlineGroup()); }},
-        {"snapshot", [&snapshot](BuddyTree& t) { t.UpdateBuddyTree(snapshot); }},
-        {"mark", [](BuddyTree& t) { t.MarkBuddyPresence(ContactId(5), true); }},
-        {"hide offline", [](BuddyTree& t) { t.ApplyHideOffline(true); }},
+        {"find", [](BuddyTree& t) { t.findBuddyNode(t.offlineGroup(), ContactId(2499)); }},
+        {"selected", [](BuddyTree& t) { t.findSelectedBuddy(t.onlineGroup()); }},
+        {"snapshot", [&snapshot](BuddyTree& t) { t.updateBuddyTree(snapshot); }},
+        {"mark", [](BuddyTree& t) { t.markBuddyPresence(ContactId(5), true); }},
+        {"hide offline", [](BuddyTree& t) { t.applyHideOffline(true); }},
         {"finish", [](BuddyTree& t) { t.finishBuilding(); }},
     };
     for (const auto& c : cases) {
-        reference.ApplyHideOffline(false);
-        tree->ApplyHideOffline(false);
-        reference.BuildBuddyTree(list);
+        reference.applyHideOffline(false);
+        tree->applyHideOffline(false);
+        reference.buildBuddyTree(list);
         reference.finishBuilding();
         c.ask(reference);
 
-        tree->BuildBuddyTree(list);
+        tree->buildBuddyTree(list);
         QCoreApplication::processEvents(); // a slice or so made
         ASSERT_TRUE(tree->isBuilding()) << c.name;
         c.ask(*tree);
@@ -204,15 +204,15 @@ TEST_F(BuddyTreeTest, WhileALongListBuildsTheTreeAnswersForTheWholeList) {
         EXPECT_EQ(Whole(*tree), Whole(reference)) << c.name;
     }
 
-    tree->BuildBuddyTree(list);
-    tree->BuildBuddyTree(ParseBuddyLines({"O1:Ann"}));
+    tree->buildBuddyTree(list);
+    tree->buildBuddyTree(ParseBuddyLines({"O1:Ann"}));
     EXPECT_FALSE(tree->isBuilding());
-    tree->BuildBuddyTree(list);
+    tree->buildBuddyTree(list);
     tree->clearTree();
     EXPECT_FALSE(tree->isBuilding());
     QTest::qWait(50);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
-    tree->BuildBuddyTree(list);
+    tree->buildBuddyTree(list);
     tree.reset(); // the nodes made so far go with it
 }
 
@@ -243,7 +243,7 @@ TEST_P(SnapshotTest, MovesAndNotices) {
     const SnapshotCase& c = GetParam();
     names = c.names;
     build(c.lines);
-    tree->UpdateBuddyTree(c.snapshot);
+    tree->updateBuddyTree(c.snapshot);
 
     EXPECT_EQ(Members(online()), c.online);
     EXPECT_EQ(Members(offline()), c.offline);
@@ -251,9 +251,9 @@ TEST_P(SnapshotTest, MovesAndNotices) {
     EXPECT_EQ(online()->text(0), QStringLiteral("Online (%1)").arg(c.online.size()));
     EXPECT_EQ(offline()->text(0), QStringLiteral("Offline (%1)").arg(c.offline.size()));
     for (int i = 0; i < online()->childCount(); ++i)
-        EXPECT_EQ(BuddyTree::IconOf(online()->child(i)), kIconOnline);
+        EXPECT_EQ(BuddyTree::iconOf(online()->child(i)), kIconOnline);
     for (int i = 0; i < offline()->childCount(); ++i)
-        EXPECT_EQ(BuddyTree::IconOf(offline()->child(i)), kIconOffline);
+        EXPECT_EQ(BuddyTree::iconOf(offline()->child(i)), kIconOffline);
     // Every notice comes right after the matching change of the conversation's presence.
     for (qsizetype i = 0; i < events.size(); i += 2) {
         ASSERT_LT(i + 1, events.size());
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BuddyTreeTest, SnapshotBeforeAnyListMakesBareGroups) {
     names = {{7, "Seven"}};
-    tree->UpdateBuddyTree(Ids({7, 8}));
+    tree->updateBuddyTree(Ids({7, 8}));
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(online()->text(0), QStringLiteral("Online (1)"));
     EXPECT_EQ(offline()->text(0), QStringLiteral("Offline (0)"));
@@ -362,14 +362,14 @@ TEST_F(BuddyTreeTest, ClearingForgetsTheIndex) {
     tree->clearTree();
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(tree->onlineGroup(), nullptr);
-    tree->MarkBuddyPresence(ContactId(2), true); // must not reach the deleted nodes
+    tree->markBuddyPresence(ContactId(2), true); // must not reach the deleted nodes
     EXPECT_EQ(Members(online()), QStringList());
     EXPECT_TRUE(notices().isEmpty());
 
     build({"O1:Ann", "X2:Bob"});
     tree->clear(); // the base class's own clearing bypasses clearTree
     names = {{2, "Bob"}};
-    tree->UpdateBuddyTree(Ids({2}));
+    tree->updateBuddyTree(Ids({2}));
     EXPECT_EQ(Members(online()), QStringList{"2:Bob"});
 }
 
@@ -392,7 +392,7 @@ TEST_P(MarkTest, MovesTheFirstNodeOfTheOtherGroup) {
     const MarkCase& c = GetParam();
     names = {{c.id, "Never used"}};
     build(c.lines);
-    tree->MarkBuddyPresence(ContactId(c.id), c.online);
+    tree->markBuddyPresence(ContactId(c.id), c.online);
     EXPECT_EQ(Members(online()), c.onlineAfter);
     EXPECT_EQ(Members(offline()), c.offlineAfter);
     EXPECT_EQ(notices(), c.notices);
@@ -430,15 +430,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BuddyTreeTest, FindsByIdAndSelection) {
     build({"O1:A", "X2:B", "O3:C", "O1:A2"});
-    EXPECT_EQ(tree->FindBuddyNode(online(), ContactId(1)), online()->child(0));
-    EXPECT_EQ(tree->FindBuddyNode(online(), ContactId(2)), nullptr);
-    EXPECT_EQ(tree->FindBuddyNode(offline(), ContactId(2)), offline()->child(0));
-    EXPECT_EQ(tree->FindBuddyNode(nullptr, ContactId(2)), nullptr);
-    EXPECT_EQ(tree->FindSelectedBuddy(online()), nullptr);
+    EXPECT_EQ(tree->findBuddyNode(online(), ContactId(1)), online()->child(0));
+    EXPECT_EQ(tree->findBuddyNode(online(), ContactId(2)), nullptr);
+    EXPECT_EQ(tree->findBuddyNode(offline(), ContactId(2)), offline()->child(0));
+    EXPECT_EQ(tree->findBuddyNode(nullptr, ContactId(2)), nullptr);
+    EXPECT_EQ(tree->findSelectedBuddy(online()), nullptr);
     online()->child(2)->setSelected(true);
     online()->child(1)->setSelected(true);
-    EXPECT_EQ(tree->FindSelectedBuddy(online()), online()->child(1));
-    EXPECT_EQ(tree->FindSelectedBuddy(offline()), nullptr);
+    EXPECT_EQ(tree->findSelectedBuddy(online()), online()->child(1));
+    EXPECT_EQ(tree->findSelectedBuddy(offline()), nullptr);
 }
 
 TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
@@ -447,9 +447,9 @@ TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
         lines.append(
             QStringLiteral("%1%2:Friend %2").arg(i % 2 ? QChar(u'O') : QChar(u'X')).arg(i));
     build(lines);
-    QTreeWidgetItem* stays = tree->FindBuddyNode(online(), ContactId(51));
-    QTreeWidgetItem* staysOffline = tree->FindBuddyNode(offline(), ContactId(150));
-    QTreeWidgetItem* leaves = tree->FindBuddyNode(online(), ContactId(53));
+    QTreeWidgetItem* stays = tree->findBuddyNode(online(), ContactId(51));
+    QTreeWidgetItem* staysOffline = tree->findBuddyNode(offline(), ContactId(150));
+    QTreeWidgetItem* leaves = tree->findBuddyNode(online(), ContactId(53));
     tree->selectionModel()->select(tree->indexFromItem(staysOffline),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     tree->selectionModel()->select(tree->indexFromItem(leaves),
@@ -468,7 +468,7 @@ TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
         if ((i % 2 && i != 53) || i % 4 == 0) // 53 leaves; every fourth id comes online
             snapshot.append(ContactId(i));
     }
-    tree->UpdateBuddyTree(snapshot);
+    tree->updateBuddyTree(snapshot);
 
     EXPECT_EQ(tree->selectedItems(), (QList<QTreeWidgetItem*>{staysOffline, stays}));
     EXPECT_FALSE(leaves->isSelected());
@@ -481,34 +481,34 @@ TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
 
 TEST_F(BuddyTreeTest, BuddyLeavingADisabledGroupIsEnabled) {
     build({"O1:A", "X2:B"});
-    tree->ApplyHideOffline(true);
+    tree->applyHideOffline(true);
     ASSERT_FALSE(offline()->child(0)->flags() & Qt::ItemIsEnabled);
-    tree->MarkBuddyPresence(ContactId(2), true);
+    tree->markBuddyPresence(ContactId(2), true);
     EXPECT_TRUE(online()->child(1)->flags() & Qt::ItemIsEnabled);
-    tree->MarkBuddyPresence(ContactId(1), false);
+    tree->markBuddyPresence(ContactId(1), false);
     EXPECT_FALSE(offline()->child(0)->flags() & Qt::ItemIsEnabled);
 }
 
 // ---- HideOffline -------------------------------------------------------------------------
 
 TEST_F(BuddyTreeTest, HiddenOfflineGroupRefusesToOpen) {
-    tree->ApplyHideOffline(true); // before any list: kept for the next build
+    tree->applyHideOffline(true); // before any list: kept for the next build
     build({"O1:A", "X2:B"});
     EXPECT_FALSE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::IconOf(offline()), kIconHidden);
+    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconHidden);
     EXPECT_TRUE(online()->isExpanded());
-    EXPECT_EQ(BuddyTree::IconOf(online()), kIconExpanded);
+    EXPECT_EQ(BuddyTree::iconOf(online()), kIconExpanded);
 
     offline()->setExpanded(true);
     EXPECT_FALSE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::IconOf(offline()), kIconHidden);
+    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconHidden);
     // By the keyboard: "+", the right arrow and "*" (the group with everything under it).
     tree->setCurrentItem(offline());
     for (const int key : {int(Qt::Key_Plus), int(Qt::Key_Right), int(Qt::Key_Asterisk)}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(tree.get(), &press);
         EXPECT_FALSE(offline()->isExpanded()) << key;
-        EXPECT_EQ(BuddyTree::IconOf(offline()), kIconHidden) << key;
+        EXPECT_EQ(BuddyTree::iconOf(offline()), kIconHidden) << key;
     }
     EXPECT_TRUE(online()->isExpanded());
 }
@@ -518,15 +518,15 @@ TEST_F(BuddyTreeTest, ApplyingHideOfflineKeepsTheOnlineSelection) {
     online()->child(1)->setSelected(true);
     offline()->child(0)->setSelected(true);
 
-    tree->ApplyHideOffline(true);
+    tree->applyHideOffline(true);
     EXPECT_FALSE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::IconOf(offline()), kIconHidden);
+    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconHidden);
     EXPECT_TRUE(offline()->isDisabled());
     EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(1)});
 
-    tree->ApplyHideOffline(false);
+    tree->applyHideOffline(false);
     EXPECT_TRUE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::IconOf(offline()), kIconExpanded);
+    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconExpanded);
     EXPECT_FALSE(offline()->isDisabled());
     EXPECT_FALSE(offline()->child(0)->isDisabled());
     EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(1)});
@@ -535,9 +535,9 @@ TEST_F(BuddyTreeTest, ApplyingHideOfflineKeepsTheOnlineSelection) {
 TEST_F(BuddyTreeTest, HidingAClosedOfflineGroupLeavesItWithoutPicture) {
     build({"O1:A", "X2:B"});
     offline()->setExpanded(false);
-    EXPECT_EQ(BuddyTree::IconOf(offline()), kIconCollapsed);
-    tree->ApplyHideOffline(true);
-    EXPECT_EQ(BuddyTree::IconOf(offline()), kIconNone);
+    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconCollapsed);
+    tree->applyHideOffline(true);
+    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconNone);
     EXPECT_FALSE(offline()->isExpanded());
 }
 
@@ -633,7 +633,7 @@ TEST_F(BuddyTreeTest, IndexGivesTheSameTreeAsWalkingTheGroups) {
             if (pick(4) == 0) {
                 const qint64 id = 1000 + pick(kIds + 10);
                 const bool on = pick(2);
-                tree->MarkBuddyPresence(ContactId(id), on);
+                tree->markBuddyPresence(ContactId(id), on);
                 reference.mark(QString::number(id), on);
             } else {
                 QList<ContactId> snapshot;
@@ -644,7 +644,7 @@ TEST_F(BuddyTreeTest, IndexGivesTheSameTreeAsWalkingTheGroups) {
                     snapshot.append(ContactId(id));
                     list.append(QString::number(id));
                 }
-                tree->UpdateBuddyTree(snapshot);
+                tree->updateBuddyTree(snapshot);
                 reference.update(list, names);
             }
             ASSERT_EQ(Members(online()), ReferenceTree::lines(reference.online))

@@ -85,7 +85,7 @@ TEST_F(ChatLogViewerTest, ShowsTheLogInAWindowOfItsOwn) {
     const QString alice = logPath(u"1_2.htm"_s);
     log(alice, u"Alice"_s, u"see you at eight"_s);
     log(alice, u"Alice"_s, u"bring the map"_s);
-    viewer_.ShowChatLog(alice, u"Alice"_s);
+    viewer_.showChatLog(alice, u"Alice"_s);
 
     EXPECT_TRUE(viewer_.isVisible());
     EXPECT_EQ(viewer_.windowTitle(), u"Alice 's chat history"_s);
@@ -100,7 +100,7 @@ TEST_F(ChatLogViewerTest, ShowsTheLogInAWindowOfItsOwn) {
 
     // The caption follows the language texts in force when the log is shown.
     strings_.setText(LanguageKey::msgChatHistoryCaption, u"Historique de %s"_s);
-    viewer_.ShowChatLog(alice, u"Alice"_s);
+    viewer_.showChatLog(alice, u"Alice"_s);
     EXPECT_EQ(viewer_.windowTitle(), u"Historique de Alice"_s);
 }
 
@@ -110,21 +110,21 @@ TEST_F(ChatLogViewerTest, AnOpenViewerShowsTheNewLogAtOnce) {
     log(alice, u"Alice"_s, u"from alice"_s);
     log(bob, u"Bob"_s, u"from bob"_s);
 
-    viewer_.ShowChatLog(alice, u"Alice"_s);
+    viewer_.showChatLog(alice, u"Alice"_s);
     ASSERT_TRUE(shown().contains(u"from alice"));
 
-    viewer_.ShowChatLog(bob, u"Bob"_s);
+    viewer_.showChatLog(bob, u"Bob"_s);
     EXPECT_TRUE(shown().contains(u"from bob"));
     EXPECT_FALSE(shown().contains(u"from alice"));
     EXPECT_EQ(viewer_.windowTitle(), u"Bob 's chat history"_s);
 
     // No log yet (or a cleared one): an empty page, not the log shown before.
-    viewer_.ShowChatLog(logPath(u"1_4.htm"_s), u"Carol"_s);
+    viewer_.showChatLog(logPath(u"1_4.htm"_s), u"Carol"_s);
     EXPECT_TRUE(shown().isEmpty());
 
     // A minimised viewer comes back with the log asked for.
     viewer_.showMinimized();
-    viewer_.ShowChatLog(alice, u"Alice"_s);
+    viewer_.showChatLog(alice, u"Alice"_s);
     EXPECT_FALSE(viewer_.isMinimized());
     EXPECT_TRUE(viewer_.isVisible());
     EXPECT_TRUE(shown().contains(u"from alice"));
@@ -133,7 +133,7 @@ TEST_F(ChatLogViewerTest, AnOpenViewerShowsTheNewLogAtOnce) {
 TEST_F(ChatLogViewerTest, ReturningToTheViewerDoesNotReloadTheLog) {
     const QString alice = logPath(u"1_2.htm"_s);
     log(alice, u"Alice"_s, u"first"_s);
-    viewer_.ShowChatLog(alice, u"Alice"_s);
+    viewer_.showChatLog(alice, u"Alice"_s);
     log(alice, u"Alice"_s, u"written since"_s);
 
     viewer_.hide();
@@ -143,7 +143,7 @@ TEST_F(ChatLogViewerTest, ReturningToTheViewerDoesNotReloadTheLog) {
     EXPECT_TRUE(shown().contains(u"first"));
     EXPECT_FALSE(shown().contains(u"written since")) << "the reader's page is left alone";
 
-    viewer_.ShowChatLog(alice, u"Alice"_s);
+    viewer_.showChatLog(alice, u"Alice"_s);
     EXPECT_TRUE(shown().contains(u"written since")) << "asking again reads it again";
 }
 
@@ -156,7 +156,7 @@ TEST_F(ChatLogViewerTest, AnOlderWindows1252LogShowsItsCharacters) {
                "5<br />\r\n");
     file.close();
 
-    viewer_.ShowChatLog(path, u"René"_s);
+    viewer_.showChatLog(path, u"René"_s);
     EXPECT_TRUE(shown().contains(u"René")) << shown().toStdString();
     EXPECT_TRUE(shown().contains(u"café €5")) << shown().toStdString();
 }
@@ -166,7 +166,7 @@ TEST_F(ChatLogViewerTest, AnUnreadableLogShowsWhyAsText) {
     const QString path = logPath(u"<i>1_2.htm"_s);
     ASSERT_TRUE(QDir().mkpath(path));
 
-    viewer_.ShowChatLog(path, u"Alice"_s);
+    viewer_.showChatLog(path, u"Alice"_s);
     EXPECT_TRUE(shown().contains(u"<i>1_2.htm")) << shown().toStdString();
     EXPECT_FALSE(viewer_.view()->toHtml().contains(u"font-style:italic"));
 }
@@ -178,7 +178,7 @@ TEST_F(ChatLogViewerTest, TheUnreadableLogsSentenceIsInTheLanguageInUse) {
     for (const test::LanguageCase& language : test::kLanguageCases) {
         SCOPED_TRACE(language.name);
         strings_ = language.strings();
-        viewer_.ShowChatLog(path, u"Alice"_s);
+        viewer_.showChatLog(path, u"Alice"_s);
         // The system's reason comes last and is left out here.
         const QString expected =
             strings_.format(LanguageKey::msgChatLogReadFail, {QDir::toNativeSeparators(path)});
@@ -204,7 +204,7 @@ TEST_F(ChatLogViewerTest, LoadsNoPictureFromOutsideTheEmoticonFolder) {
         ASSERT_TRUE(
             AppendLogLine(path, u"<img src=\""_s + url.toString(QUrl::FullyEncoded) + u"\">"_s).ok);
 
-    viewer_.ShowChatLog(path, u"Alice"_s);
+    viewer_.showChatLog(path, u"Alice"_s);
     viewer_.grab(); // laid out and drawn: every picture the page will ever ask for is asked for
     const QTextDocument* page = viewer_.view()->document();
     EXPECT_TRUE(HoldsPicture(page->resource(QTextDocument::ImageResource, smiley)));

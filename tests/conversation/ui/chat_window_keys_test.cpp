@@ -38,7 +38,7 @@ protected:
     void openThree() {
         const QStringList names{"Ann", "Bea", "Cid"};
         for (int i = 0; i < names.size(); ++i)
-            window_.OpenChatWith(ContactId(i + 1), names.at(i));
+            window_.openChatWith(ContactId(i + 1), names.at(i));
         window_.pages()->setCurrentIndex(0);
         window_.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
@@ -95,7 +95,7 @@ TEST_F(ChatWindowKeys, TheTabKeysOfTabbedWindowsWorkFromTheInput) {
 
 TEST_F(ChatWindowKeys, CtrlWOnTheLastTabPutsTheWindowAway) {
     window_.show();
-    window_.OpenChatWith(ContactId(1), QStringLiteral("Ann"));
+    window_.openChatWith(ContactId(1), QStringLiteral("Ann"));
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     QTest::keyClick(window_.activeTab()->input(), Qt::Key_W, Qt::ControlModifier);
@@ -172,7 +172,7 @@ TEST_F(ChatWindowKeys, EveryControlTheKeysReachHasANameAndTheConversationCanBeRe
     // The new line is there to read through the view's text interface. (The insertion event
     // that tells a listening screen reader at once goes out only through an active bridge, which
     // the offscreen platform has none of: the end-to-end walk covers that.)
-    window_.ShowMessage(
+    window_.showMessage(
         [] {
             ChatMessage m;
             m.conversation = m.from = ContactId(1);

@@ -91,7 +91,7 @@ protected:
 
     ChatTab* zoeTab() { return window_.tabOf(kZoe); }
     ChatTab* openOnline(ContactId id, const QString& name) {
-        window_.OpenChatWith(id, name);
+        window_.openChatWith(id, name);
         return window_.tabOf(id);
     }
     void type(ChatTab* tab, const QString& text) {
@@ -122,7 +122,7 @@ protected:
 TEST_F(ChatWindowTest, AFriendsLineOpensATabWithoutTakingTheActiveOne) {
     ChatTab* bob = openOnline(kBob, QStringLiteral("Bob"));
     window_.hide();
-    window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("Hi :) ")),
+    window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("Hi :) ")),
                         {QStringLiteral("Zoë"), true});
     ASSERT_NE(zoeTab(), nullptr);
     EXPECT_TRUE(window_.isVisible()) << "a hidden window comes back";
@@ -145,7 +145,7 @@ TEST_F(ChatWindowTest, AFriendsLineOpensATabWithoutTakingTheActiveOne) {
 }
 
 TEST_F(ChatWindowTest, ALineFromAFriendNotOnlineShowsTheOfflineTab) {
-    window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("hello")), {});
+    window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("hello")), {});
     ASSERT_NE(zoeTab(), nullptr);
     window_.activateWindow(); // in front, the line is read
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
@@ -154,7 +154,7 @@ TEST_F(ChatWindowTest, ALineFromAFriendNotOnlineShowsTheOfflineTab) {
     EXPECT_FALSE(zoeTab()->input()->isEnabled());
     EXPECT_FALSE(zoeTab()->emoticonButton()->isEnabled());
 
-    window_.SetConversationPresence(kZoe, true);
+    window_.setConversationPresence(kZoe, true);
     EXPECT_EQ(zoeTab()->image(), TabImage::Online);
     EXPECT_TRUE(zoeTab()->input()->isEnabled());
     EXPECT_TRUE(zoeTab()->sendButton()->isEnabled());
@@ -165,12 +165,12 @@ TEST_F(ChatWindowTest, RepeatsAreDroppedOnlyWhenTheServiceHandsOutTheSameItemAga
     openOnline(kZoe, QStringLiteral("Zoë"));
     openOnline(kBob, QStringLiteral("Bob"));
     const ChatMessage ok = friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("ok"));
-    window_.ShowMessage(ok, {QStringLiteral("Zoë"), true});
-    window_.ShowMessage(ok, {QStringLiteral("Zoë"), true}); // the same item again
+    window_.showMessage(ok, {QStringLiteral("Zoë"), true});
+    window_.showMessage(ok, {QStringLiteral("Zoë"), true}); // the same item again
     ChatMessage later = ok;
     later.time = QStringLiteral("1262304060000");
-    window_.ShowMessage(later, {QStringLiteral("Zoë"), true}); // typed again a minute later
-    window_.ShowMessage(friendLine(kBob, QStringLiteral("Bob"), QStringLiteral("ok")),
+    window_.showMessage(later, {QStringLiteral("Zoë"), true}); // typed again a minute later
+    window_.showMessage(friendLine(kBob, QStringLiteral("Bob"), QStringLiteral("ok")),
                         {QStringLiteral("Bob"), true}); // another friend says the same
     EXPECT_EQ(shown(zoeTab()).count(QStringLiteral("ok")), 2);
     EXPECT_EQ(shown(window_.tabOf(kBob)).count(QStringLiteral("ok")), 1);
@@ -186,7 +186,7 @@ TEST_F(ChatWindowTest, HostileTextShowsAsTypedInTheViewAndTheLog) {
         QStringLiteral("lone \\ud800 surrogate"),
     };
     for (const QString& text : texts)
-        window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), text),
+        window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), text),
                             {QStringLiteral("Zoë"), true});
     const QString view = shown(zoeTab());
     EXPECT_TRUE(view.contains(QStringLiteral("<script>alert(1)</script>")));
@@ -202,7 +202,7 @@ TEST_F(ChatWindowTest, HostileTextShowsAsTypedInTheViewAndTheLog) {
 }
 
 TEST_F(ChatWindowTest, ALineWhoseTimeIsNotANumberIsShownWithoutATime) {
-    window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("still here"),
+    window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("still here"),
                                    QStringLiteral("12:00")),
                         {QStringLiteral("Zoë"), true});
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("Zoë:\nstill here")));
@@ -213,7 +213,7 @@ TEST_F(ChatWindowTest, AReplayedLineIsShownButNeitherLoggedNorAnnounced) {
     ChatMessage replayed = friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("earlier"));
     replayed.live = false;
     replayed.replayed = true;
-    window_.ShowMessage(replayed, {QStringLiteral("Zoë"), true});
+    window_.showMessage(replayed, {QStringLiteral("Zoë"), true});
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("earlier")));
     EXPECT_TRUE(window_.statusText().isEmpty());
     EXPECT_FALSE(QFile::exists(ChatLogPath(kMe, kZoe)));
@@ -228,7 +228,7 @@ TEST_F(ChatWindowTest, TheUsersOwnReplayedLineGoesToItsConversationInFront) {
     own.text = QStringLiteral("see you<Br>tomorrow");
     own.time = QStringLiteral("1262304000000");
     own.own = true;
-    window_.ShowMessage(own, {QStringLiteral("Zoë"), false});
+    window_.showMessage(own, {QStringLiteral("Zoë"), false});
     ASSERT_NE(zoeTab(), nullptr);
     EXPECT_EQ(window_.activeTab(), zoeTab());
     EXPECT_EQ(window_.tabCaption(zoeTab()), QStringLiteral("Zoë"));
@@ -327,7 +327,7 @@ TEST_F(ChatWindowTest, TypingNoticesNameTheTabAndEndWhenTheFriendStops) {
     EXPECT_EQ(window_.statusText(), QStringLiteral("Alice is typing message..."));
     window_.showTypingNotice(kZoe, false);
     EXPECT_TRUE(window_.statusText().isEmpty());
-    window_.ShowMessage(friendLine(kZoe, QStringLiteral("Alice"), QStringLiteral("x")),
+    window_.showMessage(friendLine(kZoe, QStringLiteral("Alice"), QStringLiteral("x")),
                         {QStringLiteral("Alice"), true});
     window_.showTypingNotice(kZoe, false);
     EXPECT_EQ(window_.statusText(), QStringLiteral("Message received from Alice"))
@@ -379,7 +379,7 @@ TEST_F(ChatWindowTest, ALogThatCannotBeWrittenCostsTheLogLineOnly) {
     settings_.DisableChatLog = false;
     // A folder where the log file should be: nothing can be appended to it.
     QDir().mkpath(ChatLogPath(kMe, kZoe));
-    window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("kept")),
+    window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("kept")),
                         {QStringLiteral("Zoë"), true});
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("kept")));
     EXPECT_TRUE(window_.statusText().contains(QStringLiteral("100001_4242.htm")))
@@ -389,7 +389,7 @@ TEST_F(ChatWindowTest, ALogThatCannotBeWrittenCostsTheLogLineOnly) {
 TEST_F(ChatWindowTest, DisableChatLogWritesNoFile) {
     settings_.DisableChatLog = true;
     ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
-    window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("a")),
+    window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("a")),
                         {QStringLiteral("Zoë"), true});
     type(tab, QStringLiteral("b"));
     pressEnter(tab);
@@ -399,7 +399,7 @@ TEST_F(ChatWindowTest, DisableChatLogWritesNoFile) {
 
 TEST_F(ChatWindowTest, ClearHistoryAsksThenClearsTheServiceTheLogAndTheView) {
     ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
-    window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("a")),
+    window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("a")),
                         {QStringLiteral("Zoë"), true});
     ASSERT_TRUE(QFile::exists(ChatLogPath(kMe, kZoe)));
 
@@ -431,7 +431,7 @@ TEST_F(ChatWindowTest, ClosingWithAutoClearClearsOnlyConversationsWithContent) {
         session_.cleared.clear();
         settings_.AutoClearHistory = autoClear;
         openOnline(kBob, QStringLiteral("Bob")); // nothing said
-        window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("a")),
+        window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("a")),
                             {QStringLiteral("Zoë"), true});
         window_.close();
         EXPECT_TRUE(window_.isHidden());
@@ -461,7 +461,7 @@ TEST_F(ChatWindowTest, SaveConversationWritesTheViewOrSaysItCouldNot) {
     emit tab->saveLink()->clicked();
     EXPECT_TRUE(informed_.isEmpty()) << "an empty conversation is not saved";
 
-    window_.ShowMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("keep me")),
+    window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("keep me")),
                         {QStringLiteral("Zoë"), true});
     emit tab->saveLink()->clicked();
     EXPECT_EQ(informed_.value(0), QStringLiteral("Conversation saved successfully!"));
@@ -497,7 +497,7 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
          LanguageKey::msgChatLogWriteFail,
          {logPath},
          [&] {
-             window_.ShowMessage(line(QStringLiteral("one")), {QStringLiteral("Zoë"), true});
+             window_.showMessage(line(QStringLiteral("one")), {QStringLiteral("Zoë"), true});
              return window_.statusText();
          }},
         {"a burst whose log cannot be written",
@@ -512,7 +512,7 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
          LanguageKey::msgMessageCut,
          {QStringLiteral("7")},
          [&] {
-             window_.ShowMessage(line(QString(kLongestShownMessage + 7, u'a')),
+             window_.showMessage(line(QString(kLongestShownMessage + 7, u'a')),
                                  {QStringLiteral("Zoë"), true});
              return shown(tab);
          }},
@@ -528,7 +528,7 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
          LanguageKey::msgSaveConversationFail,
          {QDir::toNativeSeparators(unsaved)},
          [&] {
-             window_.ShowMessage(line(QStringLiteral("three")), {QStringLiteral("Zoë"), true});
+             window_.showMessage(line(QStringLiteral("three")), {QStringLiteral("Zoë"), true});
              savePath_ = unsaved;
              emit tab->saveLink()->clicked();
              return informed_.value(0);

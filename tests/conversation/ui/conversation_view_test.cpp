@@ -126,7 +126,7 @@ TEST(ConversationView, FollowsNewLinesOnlyFromTheBottom) {
 TEST(ConversationView, UndeliveredNoticeIsTextAndSavingKeepsTheConversation) {
     ConversationView view(folderUrl());
     view.appendBlock(block(QStringLiteral("hello")), true);
-    view.ShowUndeliveredNotice(QStringLiteral("Zoë is no longer online. <b>\"x\"</b> not sent."));
+    view.showUndeliveredNotice(QStringLiteral("Zoë is no longer online. <b>\"x\"</b> not sent."));
     EXPECT_TRUE(view.toPlainText().contains(u"<b>\"x\"</b>"));
 
     QTemporaryDir folder;

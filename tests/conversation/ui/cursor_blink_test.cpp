@@ -98,7 +98,7 @@ protected:
         auto* window =
             new ChatWindow(session_, strings_, settings_, EmoticonFolderUrl(QStringLiteral("/q/")));
         window_.reset(window);
-        window->OpenChatWith(kZoe, QStringLiteral("Zoe"));
+        window->openChatWith(kZoe, QStringLiteral("Zoe"));
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
         ChatInput* input = window->tabOf(kZoe)->input();
         EXPECT_TRUE(input->hasFocus());

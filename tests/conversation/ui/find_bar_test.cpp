@@ -148,7 +148,7 @@ class FindInChatTab : public ::testing::Test {
 protected:
     FindInChatTab()
         : folderUrl_(EmoticonFolderUrl(u"/opt/quillo/"_s))
-        , tab_(ContactId(1), u"Ann"_s + strings_.text(LanguageKey::msgOnlinenotify), strings_,
+        , tab_(ContactId(1), u"Ann"_s + strings_.text(LanguageKey::msgOnlinenotify), true, strings_,
                folderUrl_, QIcon()) {
         tab_.resize(400, 300);
     }
@@ -258,7 +258,7 @@ TEST_F(FindInLogViewer, FindsByKeysAndEscapeClosesTheBarBeforeTheViewer) {
     for (int i = 0; i < 20; ++i)
         lines.append(u"filler line %1"_s.arg(i));
     lines.append(kSecondLine);
-    viewer_.ShowChatLog(writeLog(u"1_2.htm"_s, lines), u"Ann"_s);
+    viewer_.showChatLog(writeLog(u"1_2.htm"_s, lines), u"Ann"_s);
     viewer_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer_));
     findCafeByKeys(viewer_.findBar(), viewer_.view(), viewer_.view());
@@ -275,13 +275,13 @@ TEST_F(FindInLogViewer, FindsByKeysAndEscapeClosesTheBarBeforeTheViewer) {
 }
 
 TEST_F(FindInLogViewer, AnotherLogShownWhileTheBarIsOpenIsLookedThrough) {
-    viewer_.ShowChatLog(writeLog(u"1_2.htm"_s, {kFirstLine, kSecondLine}), u"Ann"_s);
+    viewer_.showChatLog(writeLog(u"1_2.htm"_s, {kFirstLine, kSecondLine}), u"Ann"_s);
     FindBar* bar = viewer_.findBar();
     bar->open();
     bar->field()->setText(u"cafe"_s);
     ASSERT_EQ(bar->countLabel()->text(), u"1 of 2"_s);
 
-    viewer_.ShowChatLog(writeLog(u"1_3.htm"_s, {u"no coffee here"_s, u"Cafés!"_s}), u"Bea"_s);
+    viewer_.showChatLog(writeLog(u"1_3.htm"_s, {u"no coffee here"_s, u"Cafés!"_s}), u"Bea"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->countLabel()->text() == u"1 of 1"_s; }))
         << bar->countLabel()->text().toStdString();
     EXPECT_EQ(highlighted(viewer_.view()), QStringList{u"Café"_s});

@@ -26,22 +26,14 @@
 #include "conversation/ui/log_view_loader.h"
 #include "prefs/language_strings.h"
 #include "support/qt_printers.h"
+#include "support/wait_until.h"
+
+using quillo::test::WaitUntil;
 
 using namespace quillo;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.hasExpired(ms))
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 class LogViewerLazyTest : public ::testing::Test {
 protected:
@@ -108,7 +100,7 @@ protected:
 
 TEST_F(LogViewerLazyTest, OpensAtTheNewestAndReadsTheOlderInOrderUntilTheFirst) {
     const QString path = writeLog();
-    viewer_.ShowChatLog(path, u"Zoë"_s);
+    viewer_.showChatLog(path, u"Zoë"_s);
     const LogViewLoader* loader = viewer_.loader();
     EXPECT_GT(loader->blocksShown(), 0);
     EXPECT_LT(loader->blocksShown(), kBlocks / 10) << "a few screens, not the log";
@@ -143,7 +135,7 @@ TEST_F(LogViewerLazyTest, FindingGoesThroughThePartNotReadInYet) {
                                    {10, u"WOMBATSONG"_s},
                                    {kBlocks - 5, u"Wombatsong"_s},
                                    {3, u"onlyold"_s}});
-    viewer_.ShowChatLog(path, u"Zoë"_s);
+    viewer_.showChatLog(path, u"Zoë"_s);
     FindBar* find = viewer_.findBar();
     find->open();
     find->field()->setText(u"wombatsong"_s);
@@ -175,7 +167,7 @@ TEST_F(LogViewerLazyTest, FindingGoesThroughThePartNotReadInYet) {
 
     // Words only in the part not read in: found there, and gone to, as finding goes to the first
     // match it has.
-    viewer_.ShowChatLog(path, u"Zoë"_s);
+    viewer_.showChatLog(path, u"Zoë"_s);
     find->field()->setText(u"ONLYOLD"_s);
     ASSERT_TRUE(WaitUntil([&] { return find->currentMatch() >= 0; }));
     EXPECT_EQ(blockAt(find->matches()[find->currentMatch()].start), 3);
@@ -185,7 +177,7 @@ TEST_F(LogViewerLazyTest, FindingGoesThroughThePartNotReadInYet) {
 TEST_F(LogViewerLazyTest, OpensAtAMessageAskedForWithItsWordsFound) {
     const QString path = writeLog();
     const int wanted = 100;
-    viewer_.ShowChatLogAt(path, u"Zoë"_s, blocks_[wanted].offset, u"MESSAGE"_s);
+    viewer_.showChatLogAt(path, u"Zoë"_s, blocks_[wanted].offset, u"MESSAGE"_s);
     EXPECT_TRUE(viewer_.isVisible());
     EXPECT_EQ(viewer_.windowTitle(), u"Zoë 's chat history"_s);
     const FindBar* find = viewer_.findBar();

@@ -24,22 +24,14 @@
 #include "conversation/ui/search_logs_window.h"
 #include "prefs/language_strings.h"
 #include "support/qt_printers.h"
+#include "support/wait_until.h"
+
+using quillo::test::WaitUntil;
 
 using namespace quillo;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.hasExpired(ms))
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 class SearchLogsWindowTest : public ::testing::Test {
 protected:
@@ -49,7 +41,7 @@ protected:
         , viewer_(strings_, folderUrl_) {
         window_.setLogs(dir_.path(), ContactId(1));
         QObject::connect(&window_, &SearchLogsWindow::openHitRequested, &viewer_,
-                         &ChatLogViewer::ShowChatLogAt);
+                         &ChatLogViewer::showChatLogAt);
     }
 
     void write(qint64 contact, const QString& sender, const QString& text, int times = 1) {

@@ -44,7 +44,7 @@ protected:
     }
 
     ChatTab* open(ContactId id, const QString& name) {
-        window_.OpenChatWith(id, name);
+        window_.openChatWith(id, name);
         return window_.tabOf(id);
     }
     // The window (or the other one) in front, as the person brings it there.
@@ -61,7 +61,7 @@ protected:
         m.text = text;
         m.time = QStringLiteral("1262304000000");
         m.live = true;
-        window_.ShowMessage(m, {name, true});
+        window_.showMessage(m, {name, true});
     }
     UnreadTabBar* row() const { return static_cast<UnreadTabBar*>(window_.pages()->tabBar()); }
     int indexOf(ChatTab* tab) const { return window_.pages()->indexOf(tab); }
@@ -144,7 +144,7 @@ TEST_F(UnreadMarks, LinesToABackgroundTabCountUntilItIsShown) {
     own.text = QStringLiteral("mine");
     own.time = QStringLiteral("1262304000000");
     own.own = true;
-    window_.ShowMessage(own, {QStringLiteral("Zoë"), true}); // brings Zoë's tab to the front
+    window_.showMessage(own, {QStringLiteral("Zoë"), true}); // brings Zoë's tab to the front
     EXPECT_EQ(window_.activeTab(), zoe);
 
     // In front in the active window: Zoë's lines are read, the other tab keeps its marks.
@@ -276,11 +276,11 @@ TEST_F(UnreadMarks, LinesReplayedAtSignInAreNoNewMessages) {
     replayed.text = QStringLiteral("earlier");
     replayed.time = QStringLiteral("1262304000000");
     replayed.replayed = true;
-    window_.ShowMessage(replayed, {QStringLiteral("Zoë"), true});
-    window_.ShowMessage(replayed, {QStringLiteral("Zoë"), true}); // handed out twice: dropped
+    window_.showMessage(replayed, {QStringLiteral("Zoë"), true});
+    window_.showMessage(replayed, {QStringLiteral("Zoë"), true}); // handed out twice: dropped
     replayed.conversation = replayed.from = kBob;
     replayed.fromName = QStringLiteral("Bob");
-    window_.ShowMessage(replayed, {QStringLiteral("Bob"), true});
+    window_.showMessage(replayed, {QStringLiteral("Bob"), true});
     ChatTab* zoe = window_.tabOf(kZoe);
     ASSERT_NE(zoe, nullptr);
     EXPECT_EQ(window_.unreadTotal(), 0);

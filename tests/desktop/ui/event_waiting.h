@@ -1,29 +1,15 @@
 #pragma once
-// Waiting in window tests: lets the event loop run, deferred deletions included, until a
-// condition holds or the time is up.
+// Waiting in window tests: WaitUntil (support/wait_until.h), and LetEventsRun, which lets what
+// is queued run once, deferred deletions included.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QThread>
 
-#include <chrono>
+#include "support/wait_until.h"
 
 namespace quillo {
 
-template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.hasExpired(timeout.count()))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::WaitUntil;
 
 inline void LetEventsRun() {
     QCoreApplication::processEvents();

@@ -51,7 +51,7 @@ protected:
     static int NoticeFrameHeight() {
         LanguageStrings strings;
         NoticeStack probe(strings);
-        probe.ShowPresenceNotice(u"Probe"_s, ContactId(1), true);
+        probe.showPresenceNotice(u"Probe"_s, ContactId(1), true);
         return probe.notices().value(0)->frameGeometry().height();
     }
 
@@ -95,7 +95,7 @@ TEST_F(NoticeStackTest, StacksUpwardsAndSummarisesWhatDoesNotFit) {
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < c.notices; ++i)
-            stack.ShowPresenceNotice(u"Friend %1"_s.arg(i), ContactId(1000 + i), true);
+            stack.showPresenceNotice(u"Friend %1"_s.arg(i), ContactId(1000 + i), true);
         // Nothing waits per notice: a snapshot of hundreds must not hold the window up.
         EXPECT_LT(clock.elapsed(), 3000);
 
@@ -130,13 +130,13 @@ TEST_F(NoticeStackTest, StacksUpwardsAndSummarisesWhatDoesNotFit) {
 
 TEST_F(NoticeStackTest, SummaryCountsOfflineFriendsApart) {
     UseAreaForRoom(2);
-    stack_.ShowPresenceNotice(u"Ann"_s, ContactId(1), true);
-    stack_.ShowPresenceNotice(u"Bob"_s, ContactId(2), false);
-    stack_.ShowPresenceNotice(u"Cid"_s, ContactId(3), true);
+    stack_.showPresenceNotice(u"Ann"_s, ContactId(1), true);
+    stack_.showPresenceNotice(u"Bob"_s, ContactId(2), false);
+    stack_.showPresenceNotice(u"Cid"_s, ContactId(3), true);
     ASSERT_NE(stack_.summary(), nullptr);
     EXPECT_EQ(stack_.summary()->text(), u"1 friend is online, 1 offline"_s);
-    stack_.ShowPresenceNotice(u"Dan"_s, ContactId(4), true);
-    stack_.ShowPresenceNotice(u"Eve"_s, ContactId(5), false);
+    stack_.showPresenceNotice(u"Dan"_s, ContactId(4), true);
+    stack_.showPresenceNotice(u"Eve"_s, ContactId(5), false);
     EXPECT_EQ(stack_.summary()->text(), u"2 friends are online, 2 offline"_s);
 }
 
@@ -147,8 +147,8 @@ TEST_F(NoticeStackTest, ClickingTheSummaryAsksForTheMainWindow) {
     QObject::connect(&stack_, &NoticeStack::showMainWindowRequested, [&] { ++shown; });
     QObject::connect(&stack_, &NoticeStack::openChatRequested,
                      [&](ContactId id) { chats.append(id); });
-    stack_.ShowPresenceNotice(u"Ann"_s, ContactId(1), true);
-    stack_.ShowPresenceNotice(u"Bob"_s, ContactId(2), true);
+    stack_.showPresenceNotice(u"Ann"_s, ContactId(1), true);
+    stack_.showPresenceNotice(u"Bob"_s, ContactId(2), true);
     QPointer<NotifyDialog> summary = stack_.summary();
     ASSERT_TRUE(summary);
     ClickText(summary);
@@ -161,21 +161,21 @@ TEST_F(NoticeStackTest, ClickingTheSummaryAsksForTheMainWindow) {
 
 TEST_F(NoticeStackTest, NoticesCloseAfterTheirLifetimeAndFreeTheirPlace) {
     EXPECT_EQ(NoticeStack::kNoticeLifetime, 10s);
-    stack_.ShowPresenceNotice(u"Ann"_s, ContactId(1), true);
+    stack_.showPresenceNotice(u"Ann"_s, ContactId(1), true);
     EXPECT_EQ(stack_.notices().value(0)->lifetime(), 10s);
 
     NoticeStack quick(strings_);
     quick.setAvailableArea([this] { return area_; });
     quick.setNoticeLifetime(150ms);
     for (int i = 0; i < 3; ++i)
-        quick.ShowPresenceNotice(u"Friend %1"_s.arg(i), ContactId(10 + i), i != 1);
+        quick.showPresenceNotice(u"Friend %1"_s.arg(i), ContactId(10 + i), i != 1);
     LetEventsRun();
     EXPECT_EQ(quick.notices().size(), 3);
     EXPECT_EQ(quick.stackHeight(), 3 * (frame_ + NoticeStack::kSpacing));
 
     ASSERT_TRUE(WaitUntil([&] { return quick.notices().isEmpty(); }));
     EXPECT_EQ(quick.stackHeight(), 0);
-    quick.ShowPresenceNotice(u"Later"_s, ContactId(20), true);
+    quick.showPresenceNotice(u"Later"_s, ContactId(20), true);
     EXPECT_EQ(quick.notices().value(0)->frameGeometry().bottom() + 1,
               area_.bottom() + 1 - NoticeStack::kBottomGap);
 }
@@ -183,12 +183,12 @@ TEST_F(NoticeStackTest, NoticesCloseAfterTheirLifetimeAndFreeTheirPlace) {
 TEST_F(NoticeStackTest, SummaryStaysWhileItKeepsCounting) {
     UseAreaForRoom(1);
     stack_.setNoticeLifetime(300ms);
-    stack_.ShowPresenceNotice(u"Ann"_s, ContactId(1), true);
-    stack_.ShowPresenceNotice(u"Bob"_s, ContactId(2), true);
+    stack_.showPresenceNotice(u"Ann"_s, ContactId(1), true);
+    stack_.showPresenceNotice(u"Bob"_s, ContactId(2), true);
     QPointer<NotifyDialog> summary = stack_.summary();
     for (int i = 0; i < 4; ++i) {
         WaitUntil([] { return false; }, 150ms);
-        stack_.ShowPresenceNotice(u"More"_s, ContactId(3 + i), true);
+        stack_.showPresenceNotice(u"More"_s, ContactId(3 + i), true);
     }
     ASSERT_TRUE(summary) << "closed although friends kept coming";
     EXPECT_EQ(summary->text(), u"6 friends are online"_s);
@@ -200,7 +200,7 @@ TEST_F(NoticeStackTest, ClickingAnOnlineNoticeAsksForThatConversation) {
     QObject::connect(&stack_, &NoticeStack::openChatRequested,
                      [&](ContactId id) { chats.append(id); });
     const ContactId beyond32Bits(100000123456789);
-    stack_.ShowPresenceNotice(u"Ann"_s, beyond32Bits, true);
+    stack_.showPresenceNotice(u"Ann"_s, beyond32Bits, true);
     QPointer<NotifyDialog> notice = stack_.notices().value(0);
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->label()->cursor().shape(), Qt::PointingHandCursor);
@@ -214,8 +214,8 @@ TEST_F(NoticeStackTest, OfflineNoticesAndNoticesWithoutIdAreNoLinks) {
     QList<ContactId> chats;
     QObject::connect(&stack_, &NoticeStack::openChatRequested,
                      [&](ContactId id) { chats.append(id); });
-    stack_.ShowPresenceNotice(u"Ann"_s, ContactId(7), false);
-    stack_.ShowPresenceNotice(u"Bob"_s, ContactId(), true);
+    stack_.showPresenceNotice(u"Ann"_s, ContactId(7), false);
+    stack_.showPresenceNotice(u"Bob"_s, ContactId(), true);
     const QList<NotifyDialog*> notices = stack_.notices();
     ASSERT_EQ(notices.size(), 2);
     for (NotifyDialog* notice : notices) {
@@ -240,7 +240,7 @@ TEST_F(NoticeStackTest, NoticesNeverTakeTheKeyboardFocus) {
     ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == input; }));
 
     stack_.setUserFirstName(u"Alice"_s);
-    stack_.ShowPresenceNotice(u"Ann"_s, ContactId(1), true);
+    stack_.showPresenceNotice(u"Ann"_s, ContactId(1), true);
     NotifyDialog* notice = stack_.notices().value(0);
     ASSERT_NE(notice, nullptr);
     const Qt::WindowFlags flags = notice->windowFlags();
@@ -279,9 +279,9 @@ TEST_F(NoticeStackTest, TheCaptionsCloseBoxClosesTheNotice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         UseAreaForRoom(c.summary ? 1 : 5);
-        stack_.ShowPresenceNotice(u"Ann"_s, ContactId(1), c.online);
+        stack_.showPresenceNotice(u"Ann"_s, ContactId(1), c.online);
         if (c.summary)
-            stack_.ShowPresenceNotice(u"Bob"_s, ContactId(2), c.online);
+            stack_.showPresenceNotice(u"Bob"_s, ContactId(2), c.online);
         QPointer<NotifyDialog> notice = c.summary ? stack_.summary() : stack_.notices().value(0);
         ASSERT_TRUE(notice);
 
@@ -308,18 +308,18 @@ TEST_F(NoticeStackTest, TheCaptionsCloseBoxClosesTheNotice) {
 }
 
 TEST_F(NoticeStackTest, ANewSessionStacksFromTheBottomAgain) {
-    stack_.ShowPresenceNotice(u"Ann"_s, ContactId(1), true);
-    stack_.ShowPresenceNotice(u"Bob"_s, ContactId(2), true);
+    stack_.showPresenceNotice(u"Ann"_s, ContactId(1), true);
+    stack_.showPresenceNotice(u"Bob"_s, ContactId(2), true);
     stack_.reset();
     EXPECT_EQ(stack_.stackHeight(), 0);
-    stack_.ShowPresenceNotice(u"Cid"_s, ContactId(3), true);
+    stack_.showPresenceNotice(u"Cid"_s, ContactId(3), true);
     EXPECT_EQ(stack_.notices().value(2)->frameGeometry().bottom() + 1,
               area_.bottom() + 1 - NoticeStack::kBottomGap);
     // The older notices closing later give back nothing: the new one keeps its place.
     for (NotifyDialog* notice : stack_.notices().mid(0, 2))
         notice->close();
     EXPECT_EQ(stack_.stackHeight(), frame_ + NoticeStack::kSpacing);
-    stack_.ShowPresenceNotice(u"Dan"_s, ContactId(4), true);
+    stack_.showPresenceNotice(u"Dan"_s, ContactId(4), true);
     const QList<NotifyDialog*> open = stack_.notices();
     ASSERT_EQ(open.size(), 2);
     EXPECT_FALSE(Overlap(open[0], open[1]));

@@ -94,7 +94,7 @@ TEST(NoticeTexts, TheShownSummaryIsInTheLanguageInUse) {
     int frame = 0;
     {
         NoticeStack probe(strings);
-        probe.ShowPresenceNotice(u"Probe"_s, ContactId(1), true);
+        probe.showPresenceNotice(u"Probe"_s, ContactId(1), true);
         frame = probe.notices().value(0)->frameGeometry().height();
     }
     // Room for one notice: the second and later ones are counted in the summary.
@@ -102,11 +102,11 @@ TEST(NoticeTexts, TheShownSummaryIsInTheLanguageInUse) {
     NoticeStack stack(strings);
     stack.setAvailableArea([area] { return area; });
     strings = test::GermanStrings();
-    stack.ShowPresenceNotice(u"Ann"_s, ContactId(2), true);
-    stack.ShowPresenceNotice(u"Bob"_s, ContactId(3), false);
+    stack.showPresenceNotice(u"Ann"_s, ContactId(2), true);
+    stack.showPresenceNotice(u"Bob"_s, ContactId(3), false);
     ASSERT_NE(stack.summary(), nullptr);
     EXPECT_EQ(stack.summary()->text(), u"1 Freund ist online, offline: 1"_s);
-    stack.ShowPresenceNotice(u"Cid"_s, ContactId(4), true);
+    stack.showPresenceNotice(u"Cid"_s, ContactId(4), true);
     EXPECT_EQ(stack.summary()->text(), u"2 Freunde sind online, offline: 1"_s);
     LetEventsRun();
 }
@@ -130,7 +130,7 @@ TEST(NoticeTexts, TheCloseBoxIsNamedInTheLanguageInUse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         strings = c.strings;
-        stack.ShowPresenceNotice(u"Ann"_s, ContactId(id++), true);
+        stack.showPresenceNotice(u"Ann"_s, ContactId(id++), true);
         ASSERT_FALSE(stack.notices().isEmpty());
         EXPECT_EQ(stack.notices().last()->closeBox()->accessibleName(), c.name);
     }

@@ -82,19 +82,19 @@ TEST(TrayIcon, SignOutIsOfferedOnlyWhileOnline) {
         TrayState state;
         bool signOut;
     } const steps[] = {
-        {"main window created", [](TrayIcon& t) { t.SetTrayState(TrayState::Offline); },
+        {"main window created", [](TrayIcon& t) { t.setTrayState(TrayState::Offline); },
          TrayState::Offline, false},
         {"contact list shown",
          [](TrayIcon& t) {
-             t.SetTrayState(TrayState::Online);
+             t.setTrayState(TrayState::Online);
              t.setSignOutEnabled(true);
          },
          TrayState::Online, true},
-        {"connection lost", [](TrayIcon& t) { t.SetTrayState(TrayState::Offline); },
+        {"connection lost", [](TrayIcon& t) { t.setTrayState(TrayState::Offline); },
          TrayState::Offline, false},
         {"signed in again",
          [](TrayIcon& t) {
-             t.SetTrayState(TrayState::Online);
+             t.setTrayState(TrayState::Online);
              t.setSignOutEnabled(true);
          },
          TrayState::Online, true},
@@ -115,7 +115,7 @@ TEST(TrayIcon, SignOutIsOfferedOnlyWhileOnline) {
 
 TEST(TrayIcon, MenuCommandsAskTheRestOfTheProgram) {
     TrayIcon tray;
-    tray.SetTrayState(TrayState::Online);
+    tray.setTrayState(TrayState::Online);
     tray.setSignOutEnabled(true);
     Requests requests(tray);
 

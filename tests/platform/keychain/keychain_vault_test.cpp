@@ -69,7 +69,7 @@ void WriteOlderFile(SettingsStore& store, const QString& email, const QString& p
 // A load and a save as the program does them at its start and end.
 struct Round {
     Settings settings;
-    TDemographic demographic;
+    Demographics demographic;
     SessionState session;
     PasswordKeeping keeping;
 

@@ -32,7 +32,7 @@ protected:
     }
 
     void open(BulkKind kind) {
-        dialog_.OpenBulkDialog(kind, kTwo, false, QStringLiteral("Al"));
+        dialog_.openBulkDialog(kind, kTwo, false, QStringLiteral("Al"));
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
@@ -74,7 +74,7 @@ TEST_F(BulkDialogKeys, EnterPressesTheFocusedButtonAndEscapeCancels) {
     ASSERT_EQ(jobs_.size(), 1);
 
     // Done: the one button over the overlay has the keys, and Enter closes.
-    dialog_.SendProgress(2, 2);
+    dialog_.sendProgress(2, 2);
     EXPECT_EQ(focus(), dialog_.okButton());
     QTest::keyClick(focus(), Qt::Key_Return);
     EXPECT_FALSE(dialog_.isVisible());

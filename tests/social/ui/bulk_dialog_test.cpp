@@ -51,7 +51,7 @@ TEST(BulkRecipients, OnlyFriendsAmongTheFirstTwentySelectedEntries) {
     QList<BuddyEntry> contacts;
     for (int i = 1; i <= 30; ++i)
         contacts.append({ContactId(i), QStringLiteral("Friend %1").arg(i), i <= 15});
-    tree.BuildBuddyTree(contacts);
+    tree.buildBuddyTree(contacts);
     // 25 entries selected, the two groups among the first twenty.
     for (int i = 0; i < 5; ++i)
         tree.onlineGroup()->child(i)->setSelected(true);
@@ -77,11 +77,11 @@ TEST(BulkRecipients, OnlyFriendsAmongTheFirstTwentySelectedEntries) {
 }
 
 TEST_F(BulkDialogTest, OpensOnlyWithRecipientsAndKeepsWhatIsTypedInTheSameMode) {
-    dialog_.OpenBulkDialog(BulkKind::WallPost, {}, false, QStringLiteral("Al"));
+    dialog_.openBulkDialog(BulkKind::WallPost, {}, false, QStringLiteral("Al"));
     EXPECT_TRUE(dialog_.isHidden());
     EXPECT_EQ(dialog_.mode(), 0);
 
-    dialog_.OpenBulkDialog(BulkKind::WallPost, kThree, false, QStringLiteral("Al"));
+    dialog_.openBulkDialog(BulkKind::WallPost, kThree, false, QStringLiteral("Al"));
     EXPECT_TRUE(dialog_.isVisible());
     EXPECT_EQ(dialog_.windowTitle(), strings_.text(LanguageKey::wallDlgCaption));
     EXPECT_TRUE(dialog_.subjectEdit()->isHidden());
@@ -89,11 +89,11 @@ TEST_F(BulkDialogTest, OpensOnlyWithRecipientsAndKeepsWhatIsTypedInTheSameMode) 
               QStringLiteral("Ann,\nBo,\nCy,"));
     dialog_.textEdit()->setPlainText(QStringLiteral("typed"));
 
-    dialog_.OpenBulkDialog(BulkKind::WallPost, {kThree[0]}, true, QStringLiteral("Al"));
+    dialog_.openBulkDialog(BulkKind::WallPost, {kThree[0]}, true, QStringLiteral("Al"));
     EXPECT_EQ(dialog_.textEdit()->toPlainText(), QStringLiteral("typed"));
     EXPECT_EQ(dialog_.recipients().size(), 3);
 
-    dialog_.OpenBulkDialog(BulkKind::PrivateMessage, {kThree[0]}, true, QStringLiteral("Al"));
+    dialog_.openBulkDialog(BulkKind::PrivateMessage, {kThree[0]}, true, QStringLiteral("Al"));
     EXPECT_EQ(dialog_.recipients().size(), 1);
     EXPECT_EQ(dialog_.windowTitle(), strings_.text(LanguageKey::msgDlgCaption));
     EXPECT_FALSE(dialog_.subjectEdit()->isHidden());
@@ -107,7 +107,7 @@ TEST_F(BulkDialogTest, OpensOnlyWithRecipientsAndKeepsWhatIsTypedInTheSameMode) 
 }
 
 TEST_F(BulkDialogTest, SendHandsOverTrimmedCopiesAndShowsEachReport) {
-    dialog_.OpenBulkDialog(BulkKind::PrivateMessage, kThree, false, QString());
+    dialog_.openBulkDialog(BulkKind::PrivateMessage, kThree, false, QString());
     dialog_.sendButton()->click();
     EXPECT_TRUE(jobs_.isEmpty()) << "no text, nothing to send";
     dialog_.textEdit()->setPlainText(QStringLiteral(" \n\t "));
@@ -135,7 +135,7 @@ TEST_F(BulkDialogTest, SendHandsOverTrimmedCopiesAndShowsEachReport) {
         dialog_.showRecipient(kThree[report.done - 1].name);
         EXPECT_EQ(dialog_.recipientLabel()->text(),
                   QStringLiteral("Sending to ") + kThree[report.done - 1].name);
-        dialog_.SendProgress(report.done, 3);
+        dialog_.sendProgress(report.done, 3);
         EXPECT_EQ(dialog_.statusLabel()->text(), QLatin1String(report.status));
         EXPECT_EQ(!dialog_.okButton()->isHidden(), report.ok);
     }
@@ -145,7 +145,7 @@ TEST_F(BulkDialogTest, SendHandsOverTrimmedCopiesAndShowsEachReport) {
 
     dialog_.sendButton()->click();
     EXPECT_EQ(jobs_.size(), 2) << "a second Send while the first runs starts another";
-    dialog_.SendProgress(1, 3);
+    dialog_.sendProgress(1, 3);
     dialog_.runEnded(false);
     EXPECT_NE(dialog_.statusLabel()->text(), QStringLiteral("Done")) << "not everyone got it";
     EXPECT_FALSE(dialog_.okButton()->isHidden());
@@ -153,13 +153,13 @@ TEST_F(BulkDialogTest, SendHandsOverTrimmedCopiesAndShowsEachReport) {
 
 // The end of a run that did not reach everyone is told in the language of that moment.
 TEST_F(BulkDialogTest, ASessionEndedRunIsToldInTheLanguageInUse) {
-    dialog_.OpenBulkDialog(BulkKind::WallPost, kThree, false, QString());
+    dialog_.openBulkDialog(BulkKind::WallPost, kThree, false, QString());
     dialog_.textEdit()->setPlainText(QStringLiteral("hello"));
     for (const test::LanguageCase& language : test::kLanguageCases) {
         SCOPED_TRACE(language.name);
         strings_ = language.strings();
         dialog_.sendButton()->click();
-        dialog_.SendProgress(1, 3);
+        dialog_.sendProgress(1, 3);
         dialog_.runEnded(false);
         EXPECT_EQ(dialog_.statusLabel()->text(), strings_.text(LanguageKey::msgBulkSessionEnded));
         EXPECT_EQ(dialog_.statusLabel()->text() ==
@@ -169,13 +169,13 @@ TEST_F(BulkDialogTest, ASessionEndedRunIsToldInTheLanguageInUse) {
 }
 
 TEST_F(BulkDialogTest, CancelAsksOnlyWhenSomethingWasTyped) {
-    dialog_.OpenBulkDialog(BulkKind::PrivateMessage, kThree, false, QString());
+    dialog_.openBulkDialog(BulkKind::PrivateMessage, kThree, false, QString());
     dialog_.cancelButton()->click();
     EXPECT_TRUE(questions_.isEmpty());
     EXPECT_TRUE(dialog_.isHidden());
     EXPECT_EQ(dialog_.mode(), 0);
 
-    dialog_.OpenBulkDialog(BulkKind::PrivateMessage, kThree, false, QString());
+    dialog_.openBulkDialog(BulkKind::PrivateMessage, kThree, false, QString());
     dialog_.subjectEdit()->setText(QStringLiteral("s"));
     answer_ = false;
     dialog_.cancelButton()->click();
@@ -187,7 +187,7 @@ TEST_F(BulkDialogTest, CancelAsksOnlyWhenSomethingWasTyped) {
 }
 
 TEST_F(BulkDialogTest, TheTextHoldsAtMost419Characters) {
-    dialog_.OpenBulkDialog(BulkKind::WallPost, kThree, false, QString());
+    dialog_.openBulkDialog(BulkKind::WallPost, kThree, false, QString());
     dialog_.textEdit()->insertPlainText(QString(500, u'x'));
     EXPECT_EQ(dialog_.textEdit()->toPlainText().size(), BulkDialog::kMaxTextLength);
 }
