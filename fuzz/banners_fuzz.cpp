@@ -20,9 +20,9 @@
 
 namespace {
 
-const quillo::TDemographic& user() {
-    static const quillo::TDemographic* demographic = [] {
-        auto* d = new quillo::TDemographic;
+const quillo::Demographics& user() {
+    static const quillo::Demographics* demographic = [] {
+        auto* d = new quillo::Demographics;
         d->Country.set(QStringLiteral("United States"));
         d->Language.set(QStringLiteral("English"));
         d->Gender.set(QStringLiteral("female"));

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             item.from != quillo::SenderIdOf(quillo::FromOf(item.text)))
             std::abort();
 
-        quillo::TMSg record;
+        quillo::MessageRecord record;
         quillo::ParseMessage(item.text, record);
         if (quillo::fuzz::HasUnescapedQuote(record.Text) ||
             quillo::fuzz::HasUnescapedQuote(record.FromName) || record.Time.contains(u',') ||

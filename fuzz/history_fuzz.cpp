@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     qsizetype delivered = 0;
     const QString rest = quillo::ParseHistory(
-        text, kUserId, nameOf, [&delivered](std::unique_ptr<quillo::TMSg> record) {
+        text, kUserId, nameOf, [&delivered](std::unique_ptr<quillo::MessageRecord> record) {
             ++delivered;
             if (!record || record->Text.isEmpty() || record->Text.contains(u"\\n") ||
                 record->FromId.contains(u','))

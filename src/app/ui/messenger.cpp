@@ -159,8 +159,8 @@ void Messenger::createMainWindow() {
         new SessionDispatcher(engine_, *window, *tree_, strings_, settings_, *store_, this);
     engine_.enableErrorReports(settings_.CurrentLang.get());
     dispatcher_->setPasswordVault(vault_.get());
-    connect(dispatcher_, &SessionDispatcher::trayStateChanged, this,
-            [this](int state) { tray_->setTrayState(static_cast<TrayState>(state)); });
+    connect(dispatcher_, &SessionDispatcher::trayStateChanged, tray_.get(),
+            &TrayIcon::setTrayState);
     connect(dispatcher_, &SessionDispatcher::signOutEnabledChanged, tray_.get(),
             &TrayIcon::setSignOutEnabled);
     noticeRouter_ = new NoticeRouter(
@@ -296,17 +296,19 @@ void Messenger::connectSocialCommands() {
     connect(tree_, &BuddyTree::recommendRequested, this, &Messenger::recommend);
     connect(tree_, &BuddyTree::buddyLinksEnabled, mainWindow_,
             [this](bool enabled) { mainWindow_->setBulkCommandsEnabled(enabled); });
-    connect(tree_, &BuddyTree::bulkRequested, this,
-            [this](int mode) { openBulkDialog(mode, false); });
+    connect(tree_, &BuddyTree::wallPostRequested, this,
+            [this] { openBulkDialog(BulkKind::WallPost, false); });
+    connect(tree_, &BuddyTree::privateMessageRequested, this,
+            [this] { openBulkDialog(BulkKind::PrivateMessage, false); });
     // The recommendation links: the menu's bulk commands on the selected friends, with the
     // recommendation filled in.
     connect(mainWindow_, &MainWindow::sendMailRequested, this, [this] {
         if (tree_->selectionHoldsBuddy())
-            openBulkDialog(2, true);
+            openBulkDialog(BulkKind::PrivateMessage, true);
     });
     connect(mainWindow_, &MainWindow::sendWallRequested, this, [this] {
         if (tree_->selectionHoldsBuddy())
-            openBulkDialog(1, true);
+            openBulkDialog(BulkKind::WallPost, true);
     });
     connect(mainWindow_, &MainWindow::preferencesRequested, this, &Messenger::showPreferences);
     // The logs of the account signed in (or last signed in); before any, every log there is.
@@ -325,11 +327,10 @@ void Messenger::connectSocialCommands() {
     });
 }
 
-void Messenger::openBulkDialog(int mode, bool prefill) {
-    const auto kind = static_cast<BulkKind>(mode);
-    // The same mode again only brings the dialog forward, with what is typed in it.
+void Messenger::openBulkDialog(BulkKind kind, bool prefill) {
+    // The same kind again only brings the dialog forward, with what is typed in it.
     const QList<BulkRecipient> recipients =
-        bulkDialog_->mode() == mode ? QList<BulkRecipient>() : TakeSelectedRecipients(*tree_);
+        bulkDialog_->mode() == kind ? QList<BulkRecipient>() : TakeSelectedRecipients(*tree_);
     const bool wasShown = bulkDialog_->isVisible();
     bulkDialog_->openBulkDialog(kind, recipients, prefill, engine_.ownName());
     if (!wasShown)

@@ -93,7 +93,7 @@ private:
     void connectSocialCommands();
     void showPreferences();
     // The bulk dialog for the selected friends; prefill: with the recommendation's text.
-    void openBulkDialog(int mode, bool prefill);
+    void openBulkDialog(BulkKind kind, bool prefill);
     void recommend(ContactId id, const QString& name);
     void applyWindowSizeRule();
     void applyChatWindowSizeRule();

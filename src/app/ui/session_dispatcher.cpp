@@ -124,7 +124,7 @@ void SessionDispatcher::onSignInRefused(SignInRefusal why) {
         window_.showLoginError(strings_.text(LanguageKey::msgIncorrectPassword));
     else if (why == SignInRefusal::NoInternet)
         window_.showLoginError(strings_.text(LanguageKey::msgInternetProblem));
-    emit trayStateChanged(0);
+    emit trayStateChanged(TrayState::Offline);
 }
 
 namespace {
@@ -152,7 +152,7 @@ void SessionDispatcher::signInAgainIfAsked() {
 
 void SessionDispatcher::loginFailure(const QString& text) {
     window_.showLoginError(WithSingleLineBreaks(text));
-    emit trayStateChanged(0);
+    emit trayStateChanged(TrayState::Offline);
     window_.showLoginPage();
 }
 
@@ -179,11 +179,11 @@ void SessionDispatcher::onSessionEvent(SessionEventName name) {
         return;
     case SignInCancelled:
         window_.hideSigningPanel();
-        emit trayStateChanged(0);
+        emit trayStateChanged(TrayState::Offline);
         window_.showLoginPage();
         return;
     case StartupCheckFailed:
-        emit trayStateChanged(0);
+        emit trayStateChanged(TrayState::Offline);
         window_.hideSigningPanel();
         window_.setSignInEnabled(true);
         return;
@@ -202,7 +202,7 @@ void SessionDispatcher::onSessionEvent(SessionEventName name) {
 void SessionDispatcher::onBuddyListLoaded(const QList<BuddyEntry>& contacts) {
     signInAgain_.sessionStarted(steadyMs());
     tree_.buildBuddyTree(contacts);
-    emit trayStateChanged(1);
+    emit trayStateChanged(TrayState::Online);
     window_.hideSigningPanel();
     window_.setSignOutEnabled(true);
     emit signOutEnabledChanged(true);
@@ -242,7 +242,7 @@ void SessionDispatcher::signOut() {
 }
 
 void SessionDispatcher::onSignedOut() {
-    emit trayStateChanged(0);
+    emit trayStateChanged(TrayState::Offline);
     window_.hideSigningPanel();
     window_.setSignOutEnabled(false);
     emit signOutEnabledChanged(false);

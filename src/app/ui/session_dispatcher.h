@@ -12,6 +12,7 @@
 #include "chat/chat_message.h"
 #include "contacts/buddy_entry.h"
 #include "conversation/ui/chat_window.h"
+#include "desktop/ui/desktop_pictures.h"
 #include "session/endpoints.h"
 #include "session/sign_in_again.h"
 
@@ -47,7 +48,7 @@ public:
 
 signals:
     // The tray's state: 0 offline, 1 online.
-    void trayStateChanged(int state);
+    void trayStateChanged(TrayState state);
     // The Sign out items of the menus.
     void signOutEnabledChanged(bool enabled);
     // Lines for the chat window (the dispatcher has marked their senders online first), each

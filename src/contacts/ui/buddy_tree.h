@@ -112,9 +112,10 @@ signals:
     void openChatRequested(quillo::ContactId id, const QString& name);
     // The product is to be recommended to the buddy by chat message.
     void recommendRequested(quillo::ContactId id, const QString& name);
-    // The bulk-send dialog is to be opened for the selected buddies: mode 1 wall posts, mode 2
-    // private messages (the menu's commands: no text filled in).
-    void bulkRequested(int mode);
+    // The bulk-send dialog is to be opened for the selected buddies, for wall posts or private
+    // messages (the menu's commands: no text filled in).
+    void wallPostRequested();
+    void privateMessageRequested();
     // A buddy changed group (emitted after the tree shows it, in the order of the moves); the
     // main window shows a notice unless TurnOffNotify is on.
     void presenceNotice(const QString& name, quillo::ContactId id, bool online);

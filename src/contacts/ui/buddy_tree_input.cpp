@@ -32,8 +32,8 @@ void BuddyTree::createMenu() {
 
     connect(sendMessage_, &QAction::triggered, this, &BuddyTree::sendMessageCommand);
     connect(recommend_, &QAction::triggered, this, &BuddyTree::recommendCommand);
-    connect(writeWall_, &QAction::triggered, this, [this] { emit bulkRequested(1); });
-    connect(sendMail_, &QAction::triggered, this, [this] { emit bulkRequested(2); });
+    connect(writeWall_, &QAction::triggered, this, &BuddyTree::wallPostRequested);
+    connect(sendMail_, &QAction::triggered, this, &BuddyTree::privateMessageRequested);
     connect(this, &QTreeWidget::itemSelectionChanged, this,
             [this] { emit buddyLinksEnabled(selectionHoldsBuddy()); });
 }

@@ -100,7 +100,7 @@ BulkDialog::BulkDialog(const LanguageStrings& strings, QWidget* parent)
 
 void BulkDialog::openBulkDialog(BulkKind mode, const QList<BulkRecipient>& recipients, bool prefill,
                                 const QString& userName) {
-    if (mode_ != int(mode)) {
+    if (mode_ != mode) {
         if (recipients.isEmpty())
             return;
         recipients_ = recipients;
@@ -108,7 +108,7 @@ void BulkDialog::openBulkDialog(BulkKind mode, const QList<BulkRecipient>& recip
         for (const BulkRecipient& recipient : recipients_)
             lines.append(ShownName(recipient.name) + u',');
         memo_->setPlainText(lines.join(u'\n'));
-        mode_ = int(mode);
+        mode_ = mode;
         panel_->hide();
         status_->setText(strings_.text(LanguageKey::msgPleasewait));
         const bool mail = mode == BulkKind::PrivateMessage;
@@ -150,8 +150,7 @@ void BulkDialog::send() {
     progress_->setRange(0, int(recipients_.size()));
     progress_->setValue(0);
     BulkJob job;
-    job.kind =
-        mode_ == int(BulkKind::PrivateMessage) ? BulkKind::PrivateMessage : BulkKind::WallPost;
+    job.kind = mode_.value_or(BulkKind::WallPost);
     job.recipients = recipients_;
     job.text = text_->toPlainText().trimmed();
     if (job.kind == BulkKind::PrivateMessage)
@@ -192,19 +191,19 @@ void BulkDialog::showOk() {
 
 void BulkDialog::cancel() {
     const bool typed = !text_->toPlainText().isEmpty() ||
-                       (mode_ == int(BulkKind::PrivateMessage) && !subject_->text().isEmpty());
+                       (mode_ == BulkKind::PrivateMessage && !subject_->text().isEmpty());
     if (typed && !confirm_(this, strings_.text(LanguageKey::msgCancelConfirm)))
         return;
     finish();
 }
 
 void BulkDialog::finish() {
-    mode_ = 0;
+    mode_.reset();
     hide();
 }
 
 void BulkDialog::closeEvent(QCloseEvent* event) {
-    mode_ = 0;
+    mode_.reset();
     QWidget::closeEvent(event);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "social/bulk_send.h"
 
@@ -41,8 +42,8 @@ public:
     void openBulkDialog(BulkKind mode, const QList<BulkRecipient>& recipients, bool prefill,
                         const QString& userName);
 
-    // 0 none, else the BulkKind shown.
-    int mode() const { return mode_; }
+    // The kind of sending shown; none while the dialog is closed.
+    std::optional<BulkKind> mode() const { return mode_; }
     QList<BulkRecipient> recipients() const { return recipients_; }
 
     // A worker's reports.
@@ -77,7 +78,7 @@ private:
 
     const LanguageStrings& strings_;
     std::function<bool(QWidget*, const QString&)> confirm_;
-    int mode_ = 0;
+    std::optional<BulkKind> mode_;
     QList<BulkRecipient> recipients_;
 
     QPlainTextEdit* memo_ = nullptr;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/session_engine.h"
 #include "app/ui/main_window.h"
 #include "app/ui/session_dispatcher.h"
@@ -29,7 +31,7 @@ protected:
         , dispatcher_(engine_, window_, tree_, strings_, settings_, store_) {
         window_.setContactTree(&tree_);
         QObject::connect(&dispatcher_, &SessionDispatcher::trayStateChanged,
-                         [this](int state) { tray_ = state; });
+                         [this](TrayState state) { tray_ = state; });
     }
 
     QLabel* label(const char* name) { return window_.findChild<QLabel*>(QLatin1String(name)); }
@@ -50,7 +52,7 @@ protected:
     MainWindow window_;
     BuddyTree tree_;
     SessionDispatcher dispatcher_;
-    int tray_ = -1;
+    std::optional<TrayState> tray_;
 };
 
 struct Failure {
@@ -77,7 +79,7 @@ TEST_F(DispatcherTest, EveryFailureReturnsToTheLoginPageWithItsText) {
         emit engine_.sessionEvent(failure.event);
         EXPECT_FALSE(window_.contactPageShown());
         EXPECT_FALSE(window_.signingPanelShown());
-        EXPECT_EQ(tray_, 0);
+        EXPECT_EQ(tray_, TrayState::Offline);
         EXPECT_TRUE(test::SignInButton(window_)->isEnabled());
         EXPECT_FALSE(test::SignOutCommand(window_)->isEnabled());
         if (failure.text)
@@ -102,7 +104,7 @@ TEST_F(DispatcherTest, SignedInThenTheListShowsTheContactPageOnline) {
     emit engine_.buddyListLoaded({{ContactId(7), QStringLiteral("Zo\\u00eb"), true}});
     EXPECT_TRUE(window_.contactPageShown());
     EXPECT_FALSE(window_.signingPanelShown());
-    EXPECT_EQ(tray_, 1);
+    EXPECT_EQ(tray_, TrayState::Online);
     EXPECT_TRUE(test::SignOutCommand(window_)->isEnabled());
     EXPECT_EQ(signOutItems, QList<bool>{true});
     EXPECT_NE(tree_.findBuddyNode(tree_.onlineGroup(), ContactId(7)), nullptr);
@@ -115,7 +117,7 @@ TEST_F(DispatcherTest, StartupCheckFailedShowsNoTextAndLetsTheUserTryAgain) {
     EXPECT_FALSE(window_.signingPanelShown());
     EXPECT_TRUE(test::SignInButton(window_)->isEnabled());
     EXPECT_TRUE(label("lblLoginError")->isHidden());
-    EXPECT_EQ(tray_, 0);
+    EXPECT_EQ(tray_, TrayState::Offline);
 }
 
 TEST_F(DispatcherTest, BadInputIsRefusedOnTheLoginPage) {

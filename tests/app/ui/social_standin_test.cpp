@@ -74,7 +74,7 @@ TEST_F(SocialStandInTest, WallPostsToThreeFriendsFromTheTreesMenu) {
     select(three_);
     menuItem("Writetouserswall1")->trigger();
     ASSERT_TRUE(bulk()->isVisible());
-    EXPECT_EQ(bulk()->mode(), int(BulkKind::WallPost));
+    EXPECT_EQ(bulk()->mode(), BulkKind::WallPost);
     EXPECT_EQ(bulk()->recipients().size(), 3);
     EXPECT_TRUE(bulk()->textEdit()->toPlainText().isEmpty());
     bulk()->textEdit()->setPlainText(QStringLiteral("  Happy new year! 🎆  "));
@@ -89,14 +89,14 @@ TEST_F(SocialStandInTest, WallPostsToThreeFriendsFromTheTreesMenu) {
     }
     bulk()->okButton()->click();
     EXPECT_TRUE(bulk()->isHidden());
-    EXPECT_EQ(bulk()->mode(), 0);
+    EXPECT_EQ(bulk()->mode(), std::nullopt);
 }
 
 TEST_F(SocialStandInTest, TheRecommendationLinkSendsPrivateMessagesWithTheTextFilledIn) {
     select(three_);
     emit test::SendMailLink(main())->clicked();
     ASSERT_TRUE(bulk()->isVisible());
-    EXPECT_EQ(bulk()->mode(), int(BulkKind::PrivateMessage));
+    EXPECT_EQ(bulk()->mode(), BulkKind::PrivateMessage);
     EXPECT_EQ(bulk()->subjectEdit()->text(),
               QStringLiteral("Alice Lindqvist Recommends Quillo for Facebook"));
     EXPECT_TRUE(bulk()->textEdit()->toPlainText().contains(
@@ -121,12 +121,12 @@ TEST_F(SocialStandInTest, TheLinksFollowTheSelectionAndLeaveNoFillInBehind) {
     EXPECT_TRUE(test::SendMailLink(main())->isEnabled());
     emit test::SendWallLink(main())->clicked();
     ASSERT_TRUE(bulk()->isVisible());
-    EXPECT_EQ(bulk()->mode(), int(BulkKind::WallPost));
+    EXPECT_EQ(bulk()->mode(), BulkKind::WallPost);
     EXPECT_FALSE(bulk()->textEdit()->toPlainText().isEmpty()) << "the recommendation";
 
     tree()->prepareContextMenu(tree()->visualItemRect(onlineNode(kZoe)).center());
     menuItem("Sendmail1")->trigger();
-    EXPECT_EQ(bulk()->mode(), int(BulkKind::PrivateMessage));
+    EXPECT_EQ(bulk()->mode(), BulkKind::PrivateMessage);
     EXPECT_TRUE(bulk()->textEdit()->toPlainText().isEmpty()) << "the menu's command fills nothing";
 
     tree()->clearSelection();

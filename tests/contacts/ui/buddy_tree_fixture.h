@@ -58,8 +58,10 @@ protected:
             tree.get(), &BuddyTree::recommendRequested, [this](ContactId id, const QString& name) {
                 events.append(QStringLiteral("recommend %1 %2").arg(id.toText(), name));
             });
-        QObject::connect(tree.get(), &BuddyTree::bulkRequested,
-                         [this](int mode) { events.append(QStringLiteral("bulk %1").arg(mode)); });
+        QObject::connect(tree.get(), &BuddyTree::wallPostRequested,
+                         [this] { events.append(QStringLiteral("wall post")); });
+        QObject::connect(tree.get(), &BuddyTree::privateMessageRequested,
+                         [this] { events.append(QStringLiteral("private message")); });
         QObject::connect(tree.get(), &BuddyTree::buddyLinksEnabled, [this](bool enabled) {
             events.append(enabled ? QStringLiteral("links on") : QStringLiteral("links off"));
         });

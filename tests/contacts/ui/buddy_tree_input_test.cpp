@@ -159,7 +159,8 @@ TEST_F(BuddyTreeInputTest, MenuCommandsActOnTheBuddyTheMenuWasOpenedOn) {
     item("RecommendQuilloForFaceBook1")->trigger();
     item("Writetouserswall1")->trigger();
     item("Sendmail1")->trigger();
-    EXPECT_EQ(events, (QStringList{"chat 2 Bea", "recommend 2 Bea", "bulk 1", "bulk 2"}));
+    EXPECT_EQ(events,
+              (QStringList{"chat 2 Bea", "recommend 2 Bea", "wall post", "private message"}));
     EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(0)});
 }
 

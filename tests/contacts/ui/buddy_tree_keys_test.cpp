@@ -91,7 +91,8 @@ TEST_P(MenuLetterTest, ALetterInTheOpenMenuChoosesItsCommand) {
 
     QTest::keyClick(tree->popupMenu(), c.letter);
 
-    EXPECT_EQ(events.filter(QRegularExpression(QStringLiteral("^(chat|bulk|recommend) "))),
+    EXPECT_EQ(events.filter(QRegularExpression(
+                  QStringLiteral("^(chat |recommend |wall post|private message)"))),
               QStringList{QString::fromLatin1(c.command)});
     EXPECT_FALSE(tree->popupMenu()->isVisible());
 }
@@ -99,15 +100,15 @@ TEST_P(MenuLetterTest, ALetterInTheOpenMenuChoosesItsCommand) {
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuLetterTest,
     ::testing::Values(
-        MenuLetterCase{"OwnSendMail", "", Qt::Key_M, "bulk 2"},
+        MenuLetterCase{"OwnSendMail", "", Qt::Key_M, "private message"},
         MenuLetterCase{"OwnSendMessage", "", Qt::Key_S, "chat 1 Ann"},
-        MenuLetterCase{"EnglishSendMail", "English.lang", Qt::Key_M, "bulk 2"},
-        MenuLetterCase{"EnglishWriteToWall", "English.lang", Qt::Key_W, "bulk 1"},
+        MenuLetterCase{"EnglishSendMail", "English.lang", Qt::Key_M, "private message"},
+        MenuLetterCase{"EnglishWriteToWall", "English.lang", Qt::Key_W, "wall post"},
         MenuLetterCase{"EnglishRecommend", "English.lang", Qt::Key_R, "recommend 1 Ann"},
         // Private Nachricht senden, Auf die Pinnwand schreiben, Nachricht senden,
         // Quillo for Facebook empfehlen.
-        MenuLetterCase{"GermanSendMail", "German.lang", Qt::Key_P, "bulk 2"},
-        MenuLetterCase{"GermanWriteToWall", "German.lang", Qt::Key_A, "bulk 1"},
+        MenuLetterCase{"GermanSendMail", "German.lang", Qt::Key_P, "private message"},
+        MenuLetterCase{"GermanWriteToWall", "German.lang", Qt::Key_A, "wall post"},
         MenuLetterCase{"GermanSendMessage", "German.lang", Qt::Key_N, "chat 1 Ann"},
         MenuLetterCase{"GermanRecommend", "German.lang", Qt::Key_Q, "recommend 1 Ann"}),
     [](const ::testing::TestParamInfo<MenuLetterCase>& row) { return row.param.name; });

@@ -79,7 +79,7 @@ TEST(BulkRecipients, OnlyFriendsAmongTheFirstTwentySelectedEntries) {
 TEST_F(BulkDialogTest, OpensOnlyWithRecipientsAndKeepsWhatIsTypedInTheSameMode) {
     dialog_.openBulkDialog(BulkKind::WallPost, {}, false, QStringLiteral("Al"));
     EXPECT_TRUE(dialog_.isHidden());
-    EXPECT_EQ(dialog_.mode(), 0);
+    EXPECT_EQ(dialog_.mode(), std::nullopt);
 
     dialog_.openBulkDialog(BulkKind::WallPost, kThree, false, QStringLiteral("Al"));
     EXPECT_TRUE(dialog_.isVisible());
@@ -173,7 +173,7 @@ TEST_F(BulkDialogTest, CancelAsksOnlyWhenSomethingWasTyped) {
     dialog_.cancelButton()->click();
     EXPECT_TRUE(questions_.isEmpty());
     EXPECT_TRUE(dialog_.isHidden());
-    EXPECT_EQ(dialog_.mode(), 0);
+    EXPECT_EQ(dialog_.mode(), std::nullopt);
 
     dialog_.openBulkDialog(BulkKind::PrivateMessage, kThree, false, QString());
     dialog_.subjectEdit()->setText(QStringLiteral("s"));
