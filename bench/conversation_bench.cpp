@@ -424,16 +424,6 @@ ArrivalFigures measureArrivals() {
     return figures;
 }
 
-// The run-time of a benchmark in its unit (milliseconds here); Google Benchmark adds
-// "/iterations:N" to the name of a run with a set number of iterations.
-std::optional<double> figureOf(const RatioReporter& reporter, const std::string& name) {
-    for (const auto& [runName, value] : reporter.seconds) {
-        if (runName == name || runName.rfind(name + "/iterations:", 0) == 0)
-            return value;
-    }
-    return std::nullopt;
-}
-
 void printRatio(const char* what, std::optional<double> over, std::optional<double> under,
                 bool withinAim, const char* aim) {
     if (!over || !under || *under <= 0) {
@@ -461,16 +451,16 @@ int main(int argc, char** argv) {
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::optional<double> small = figureOf(reporter, "Append/100");
-    const std::optional<double> large = figureOf(reporter, "Append/10000");
-    const std::optional<double> rewrite = figureOf(reporter, "Rewrite/10000");
+    const std::optional<double> small = reporter.timeOf("Append/100");
+    const std::optional<double> large = reporter.timeOf("Append/10000");
+    const std::optional<double> rewrite = reporter.timeOf("Rewrite/10000");
     printRatio("Append/10000 / Append/100", large, small, small && large && *large / *small <= 1.5,
                "within 1.5");
     printRatio("Rewrite/10000 / Append/10000", rewrite, large,
                rewrite && large && *rewrite / *large >= 50, "at least 50");
 
     for (const char* worst : {"WorstMessage/0", "WorstMessage/1", "WorstMessage/2"}) {
-        const std::optional<double> cost = figureOf(reporter, worst);
+        const std::optional<double> cost = reporter.timeOf(worst);
         std::printf("%s: %.3f ms (aim: at most 50 ms) %s\n", worst, cost.value_or(-1),
                     cost && *cost <= 50 ? "PASS" : "MISS");
     }

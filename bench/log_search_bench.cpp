@@ -156,14 +156,6 @@ void Baseline(benchmark::State& state) {
 }
 BENCHMARK(Baseline)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-std::optional<double> figureOf(const RatioReporter& reporter, const std::string& name) {
-    for (const auto& [runName, value] : reporter.seconds) {
-        if (runName == name || runName.rfind(name + "/iterations:", 0) == 0)
-            return value;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -179,8 +171,8 @@ int main(int argc, char** argv) {
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::optional<double> search = figureOf(reporter, "Search");
-    const std::optional<double> baseline = figureOf(reporter, "Baseline");
+    const std::optional<double> search = reporter.timeOf("Search");
+    const std::optional<double> baseline = reporter.timeOf("Baseline");
     std::printf("first hit shown after %.1f ms at the slowest run (aim: at most 100 ms) %s\n",
                 firstHitMs, firstHitMs >= 0 && firstHitMs <= 100 ? "PASS" : "MISS");
     if (search)

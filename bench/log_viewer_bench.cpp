@@ -265,14 +265,6 @@ void FindWhole(benchmark::State& state) {
 }
 BENCHMARK(FindWhole)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-std::optional<double> figureOf(const RatioReporter& reporter, const std::string& name) {
-    for (const auto& [runName, value] : reporter.seconds) {
-        if (runName == name || runName.rfind(name + "/iterations:", 0) == 0)
-            return value;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -287,7 +279,7 @@ int main(int argc, char** argv) {
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::optional<double> lazy = figureOf(reporter, "Newest_Lazy");
+    const std::optional<double> lazy = reporter.timeOf("Newest_Lazy");
     if (lazy)
         std::printf("newest screen shown, lazy: %.1f ms (aim: at most 200 ms) %s\n", *lazy,
                     *lazy <= 200 ? "PASS" : "MISS");
@@ -295,8 +287,7 @@ int main(int argc, char** argv) {
     std::optional<double> small;
     std::optional<double> large;
     for (const int size : kWholeSizes) {
-        const std::optional<double> whole =
-            figureOf(reporter, "Newest_Whole/" + std::to_string(size));
+        const std::optional<double> whole = reporter.timeOf("Newest_Whole/" + std::to_string(size));
         if (!whole)
             continue;
         std::printf("whole log set at once, %d messages (%.1f MB): %.1f ms", size,

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,4 +19,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
+
+    // The run-time of a benchmark in its unit; Google Benchmark adds "/iterations:N" to the name
+    // of a run with a set number of iterations.
+    std::optional<double> timeOf(const std::string& name) const {
+        for (const auto& [runName, value] : seconds) {
+            if (runName == name || runName.rfind(name + "/iterations:", 0) == 0)
+                return value;
+        }
+        return std::nullopt;
+    }
 };

@@ -5,7 +5,8 @@
 //    changes. Each letter makes a word the checker has not been asked about, so Hunspell is
 //    asked every time, as when a person types a word. The aim is at most 2 ms.
 //  - Keystroke/Unchecked: the same without a checker.
-// Main prints the checked time and its ratio to the unchecked one.
+// Main prints the checked time (milliseconds, a keystroke an iteration) and its ratio to the
+// unchecked one.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,14 +104,6 @@ void Keystroke_Unchecked(benchmark::State& state) {
 }
 BENCHMARK(Keystroke_Unchecked)->Iterations(500)->Unit(benchmark::kMillisecond);
 
-std::optional<double> perKeystrokeMs(const RatioReporter& reporter, const std::string& name) {
-    for (const auto& [runName, time] : reporter.seconds) {
-        if (runName.rfind(name, 0) == 0)
-            return time; // milliseconds, a keystroke an iteration
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,8 +115,8 @@ int main(int argc, char** argv) {
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const std::optional<double> checked = perKeystrokeMs(reporter, "Keystroke_Checked");
-    const std::optional<double> unchecked = perKeystrokeMs(reporter, "Keystroke_Unchecked");
+    const std::optional<double> checked = reporter.timeOf("Keystroke_Checked");
+    const std::optional<double> unchecked = reporter.timeOf("Keystroke_Unchecked");
     if (checked) {
         std::printf("keystroke in a 1,000-character input, spell checked: %.3f ms (aim: at most "
                     "2 ms) %s\n",
