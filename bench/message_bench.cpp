@@ -93,7 +93,7 @@ public:
     }
     ~PollingSession() {
         state_.Stopping = true;
-        http_.DropChannelConnection();
+        http_.dropChannelConnection();
         poll_.join();
     }
     bool signedIn() const { return signedIn_; }

@@ -55,7 +55,7 @@ void BM_DropChannelConnection(benchmark::State& bench) {
     state.Password.set(QStringLiteral("bob"));
     test::RecordingSink sink;
     SignInThread(state, http, &sink, {});
-    http.ServiceGet(QStringLiteral("/home.php"), QString()); // the channel client's cookies
+    http.serviceGet(QStringLiteral("/home.php"), QString()); // the channel client's cookies
     const QString user = state.UserId.get();
     for (auto _ : bench) {
         const QString seq = QString::number(
@@ -66,13 +66,13 @@ void BM_DropChannelConnection(benchmark::State& bench) {
         QString answer;
         // Dropped polls stay held on the service's side until their hold ends: count anew.
         const int held = standin().controlGet(QStringLiteral("state"))[u"held_polls"].toInt();
-        QThread* poller = QThread::create([&] { answer = http.ChannelGet(url, QString()); });
+        QThread* poller = QThread::create([&] { answer = http.channelGet(url, QString()); });
         poller->start();
         if (!standin().waitForHeldPolls(held + 1))
             bench.SkipWithError("the poll was not held");
         QElapsedTimer clock;
         clock.start();
-        http.DropChannelConnection();
+        http.dropChannelConnection();
         poller->wait();
         bench.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         delete poller;

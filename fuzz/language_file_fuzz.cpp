@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 static_cast<qint64>(size))
             return 0;
     }
-    const quillo::LanguageFile file = quillo::LanguageFile::Load(scratchPath());
+    const quillo::LanguageFile file = quillo::LanguageFile::load(scratchPath());
     if (file.status() != quillo::LanguageFile::Status::Loaded &&
         file.status() != quillo::LanguageFile::Status::Malformed)
         std::abort();

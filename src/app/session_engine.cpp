@@ -43,7 +43,7 @@ SessionEngine::~SessionEngine() {
     state_.Stopping = true;
     state_.CancelSignIn = true;
     bannerStop_ = true;
-    http_.ShutDown();
+    http_.shutDown();
     pictures_.stop(); // their downloads have just ended
     senderThread_.stop([this] { sink_.releaseWaitingWorkers(); });
     for (const QPointer<QThread>& worker : std::as_const(workers_))
@@ -181,7 +181,7 @@ void SessionEngine::prepareAttempt(Credentials credentials) {
     phase_ = Phase::Preparing;
     state_.CancelSignIn = false;
     auto address = std::make_shared<QString>();
-    runWorker([this, address] { *address = startupCheck_.PublicAddress(); },
+    runWorker([this, address] { *address = startupCheck_.publicAddress(); },
               [this, address, credentials = std::move(credentials)] {
                   if (phase_ != Phase::Preparing)
                       return;
@@ -490,7 +490,7 @@ void SessionEngine::checkForUpdate(QObject* context,
     // What a check that broke down leaves.
     auto answer =
         std::make_shared<StartupCheck::UpdateAnswer>(StartupCheck::UpdateAnswer::CheckFailed);
-    runWorker([this, answer] { *answer = startupCheck_.CheckForUpdate(); },
+    runWorker([this, answer] { *answer = startupCheck_.checkForUpdate(); },
               [this, done = forContext(context, std::move(done)), answer] {
                   done(*answer, startupCheck_.remoteVersion());
               });

@@ -167,7 +167,7 @@ void ReplayHistory(const QString& homePage, SessionState& state, HttpLayer& http
 
     state.HistoryLoading = true;
     for (qsizetype i = 0; i < ids.size() && !state.Stopping; ++i) {
-        const QString answer = http.ServiceGet(QStringLiteral("/ajax/chat/history.php?id=") +
+        const QString answer = http.serviceGet(QStringLiteral("/ajax/chat/history.php?id=") +
                                                    ids[i] + QStringLiteral("&__a=1"),
                                                QString());
         if (i == ids.size() - 1)
@@ -190,7 +190,7 @@ QString OwnLineText(QString text) {
 
 bool ClearHistory(HttpLayer& http, const SessionState& state, const QString& id) {
     const std::optional<QString> answer =
-        http.AjaxPost(QStringLiteral("/ajax/chat/settings.php"),
+        http.ajaxPost(QStringLiteral("/ajax/chat/settings.php"),
                       {{QStringLiteral("clear_history_id"), id},
                        {QStringLiteral("post_form_id"), state.PostFormId.get()},
                        {QStringLiteral("post_form_id_source"), QStringLiteral("AsyncRequest")}});

@@ -74,7 +74,7 @@ private:
         for (int attempt = 0; attempt < 3 && answer.isEmpty(); ++attempt) {
             if (state_.Stopping)
                 return std::nullopt;
-            answer = http_.ChannelGet(channel_, url, state_.ChannelUrl.get());
+            answer = http_.channelGet(channel_, url, state_.ChannelUrl.get());
         }
         return answer;
     }
@@ -184,7 +184,7 @@ private:
         for (const QString& id : std::as_const(friends)) {
             if (state_.Stopping)
                 return;
-            const QString history = http_.ServiceGet(QStringLiteral("/ajax/chat/history.php?id=") +
+            const QString history = http_.serviceGet(QStringLiteral("/ajax/chat/history.php?id=") +
                                                          id + QStringLiteral("&__a=1"),
                                                      QString());
             MissingLines missing = FindMissingLines(history, userId, id, handedOn, gap.start,
@@ -253,7 +253,7 @@ private:
             if (state_.Stopping)
                 return Step::End;
             ++state_.ReconnectCount; // every try counts toward giving up
-            reply = http_.ServiceGet(url, QString());
+            reply = http_.serviceGet(url, QString());
         }
         if (state_.Stopping)
             return Step::End;

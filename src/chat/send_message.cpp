@@ -31,7 +31,7 @@ SendOutcome SendChatMessage(HttpLayer& http, const SessionState& state, const QS
         } +
         ajax_tokens::all(state);
     const std::optional<QString> answer =
-        http.AjaxPost(QStringLiteral("/ajax/chat/send.php"), fields);
+        http.ajaxPost(QStringLiteral("/ajax/chat/send.php"), fields);
     return answer ? SendOutcomeOf(*answer) : SendOutcome::NotSent;
 }
 

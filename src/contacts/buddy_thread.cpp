@@ -26,7 +26,7 @@ void FetchFriendList(SessionState& state, HttpLayer& http, BuddyList& list) {
                        {QStringLiteral("class"), QStringLiteral("FriendManager")},
                        {QStringLiteral("node_id"), state.UserId.get()}} +
             ajax_tokens::all(state);
-        return http.ServicePost(QStringLiteral("/ajax/social_graph/fetch.php"), QString(), fields);
+        return http.servicePost(QStringLiteral("/ajax/social_graph/fetch.php"), QString(), fields);
     };
     ReadFriendList(
         fetchPage, [&state] { return bool(state.Stopping); }, list, pictures);
@@ -55,7 +55,7 @@ bool FetchBuddyList(SessionState& state, HttpLayer& http, BuddyList& list, bool 
                           {QStringLiteral("force_render"), QStringLiteral("true")},
                           {QStringLiteral("buddy_list"), QStringLiteral("1")}};
         fields.append(ajax_tokens::all(state));
-        answer = http.ServicePost(QStringLiteral("/ajax/chat/buddy_list.php"), QString(), fields);
+        answer = http.servicePost(QStringLiteral("/ajax/chat/buddy_list.php"), QString(), fields);
         if (!answer.isEmpty())
             break;
         if (state.Stopping)

@@ -37,20 +37,20 @@ void SetAutorun(bool on) {
 }
 
 bool IsAutorunRegistered() {
-    StoreResult<std::unique_ptr<SettingsKey>> key = RunKey().OpenKey(KeyAccess::ReadOnly);
-    return key.ok() && key.value()->ValueExists(kRunValueName);
+    StoreResult<std::unique_ptr<SettingsKey>> key = RunKey().openKey(KeyAccess::ReadOnly);
+    return key.ok() && key.value()->valueExists(kRunValueName);
 }
 
 void SetAutorun(bool on, const QString& executablePath) {
     // The Run key is opened, never created: without it nothing is registered.
-    StoreResult<std::unique_ptr<SettingsKey>> key = RunKey().OpenKey(KeyAccess::ReadWrite);
+    StoreResult<std::unique_ptr<SettingsKey>> key = RunKey().openKey(KeyAccess::ReadWrite);
     if (!key.ok())
         return;
     SettingsKey& run = *key.value();
     if (on)
-        (void)run.WriteText(kRunValueName, QDir::toNativeSeparators(executablePath));
-    else if (run.ValueExists(kRunValueName))
-        (void)run.DeleteValue(kRunValueName);
+        (void)run.writeText(kRunValueName, QDir::toNativeSeparators(executablePath));
+    else if (run.valueExists(kRunValueName))
+        (void)run.deleteValue(kRunValueName);
 }
 
 #else

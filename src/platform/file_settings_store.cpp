@@ -53,36 +53,36 @@ public:
     FileKey(QString path, bool writable)
         : VariantSettingsKey(writable)
         , path_(std::move(path))
-        , settings_(path_, FileSettingsStore::Format()) {}
-    ~FileKey() override { (void)Close(); }
+        , settings_(path_, FileSettingsStore::settingsFormat()) {}
+    ~FileKey() override { (void)close(); }
 
-    StoreStatus OpenStatus() const {
+    StoreStatus openStatus() const {
         if (settings_.status() == QSettings::NoError)
             return {};
         return {StoreFailure::IoError, path_ + QStringLiteral(": cannot be read")};
     }
 
 protected:
-    StoreResult<QVariant> Fetch(const QString& name) const override {
-        const std::optional<QString> key = StoredKey(name);
+    StoreResult<QVariant> fetch(const QString& name) const override {
+        const std::optional<QString> key = storedKey(name);
         return key ? settings_.value(*key) : QVariant();
     }
 
-    StoreStatus Put(const QString& name, const QVariant& value) override {
+    StoreStatus put(const QString& name, const QVariant& value) override {
         // An existing value keeps the spelling it was first written with, as in the registry.
-        settings_.setValue(StoredKey(name).value_or(EscapeValueName(name)), value);
+        settings_.setValue(storedKey(name).value_or(EscapeValueName(name)), value);
         dirty_ = true;
         return {};
     }
 
-    StoreStatus Remove(const QString& name) override {
-        if (const std::optional<QString> key = StoredKey(name))
+    StoreStatus remove(const QString& name) override {
+        if (const std::optional<QString> key = storedKey(name))
             settings_.remove(*key);
         dirty_ = true;
         return {};
     }
 
-    StoreStatus Finish() override {
+    StoreStatus finish() override {
         if (!dirty_)
             return {};
         settings_.sync();
@@ -98,7 +98,7 @@ protected:
 
 private:
     // The key under which QSettings holds the value named name in any spelling.
-    std::optional<QString> StoredKey(const QString& name) const {
+    std::optional<QString> storedKey(const QString& name) const {
         const QString folded = FoldValueName(name);
         const QStringList keys = settings_.childKeys();
         for (const QString& key : keys) {
@@ -118,7 +118,7 @@ private:
 FileSettingsStore::FileSettingsStore(std::function<QString()> filePath)
     : filePath_(std::move(filePath)) {}
 
-QSettings::Format FileSettingsStore::Format() {
+QSettings::Format FileSettingsStore::settingsFormat() {
     // QSettings matches keys without regard to case only in the registry; FileKey does its own
     // matching, so the format says what QSettings really does.
     static const QSettings::Format format = QSettings::registerFormat(
@@ -126,11 +126,11 @@ QSettings::Format FileSettingsStore::Format() {
     return format;
 }
 
-StoreResult<std::unique_ptr<SettingsKey>> FileSettingsStore::OpenKey(KeyAccess access) {
+StoreResult<std::unique_ptr<SettingsKey>> FileSettingsStore::openKey(KeyAccess access) {
     const QString path = filePath_ ? filePath_() : QString();
     if (path.isEmpty())
         return StoreStatus(StoreFailure::IoError, QStringLiteral("no settings file location"));
-    if (Format() == QSettings::InvalidFormat)
+    if (settingsFormat() == QSettings::InvalidFormat)
         return StoreStatus(StoreFailure::IoError, QStringLiteral("settings format unavailable"));
 
     if (!QFileInfo::exists(path)) {
@@ -147,7 +147,7 @@ StoreResult<std::unique_ptr<SettingsKey>> FileSettingsStore::OpenKey(KeyAccess a
                            path + QStringLiteral(": cannot be made private to its owner"));
 
     auto key = std::make_unique<FileKey>(path, writable);
-    if (StoreStatus opened = key->OpenStatus(); !opened.ok())
+    if (StoreStatus opened = key->openStatus(); !opened.ok())
         return opened;
     return std::unique_ptr<SettingsKey>(std::move(key));
 }

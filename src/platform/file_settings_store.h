@@ -23,10 +23,10 @@ public:
     // filePath is asked at every open, so a changed configuration folder is followed.
     explicit FileSettingsStore(std::function<QString()> filePath);
 
-    StoreResult<std::unique_ptr<SettingsKey>> OpenKey(KeyAccess access) override;
+    StoreResult<std::unique_ptr<SettingsKey>> openKey(KeyAccess access) override;
 
     // The QSettings format of the settings file (registered once per process).
-    static QSettings::Format Format();
+    static QSettings::Format settingsFormat();
 
 private:
     std::function<QString()> filePath_;

@@ -26,28 +26,28 @@ public:
     MemoryKey(std::shared_ptr<MemorySettingsStore::Contents> contents, bool writable)
         : VariantSettingsKey(writable)
         , contents_(std::move(contents)) {}
-    ~MemoryKey() override { (void)Close(); }
+    ~MemoryKey() override { (void)close(); }
 
-    // An injected read failure leaves the value visible to ValueExists, as a value that exists
+    // An injected read failure leaves the value visible to valueExists, as a value that exists
     // but cannot be read.
-    StoreResult<quint32> ReadDword(const QString& name) const override {
+    StoreResult<quint32> readDword(const QString& name) const override {
         if (ListsName(contents_->failingReads, name))
             return {InjectedFailure(name), 0U};
-        return VariantSettingsKey::ReadDword(name);
+        return VariantSettingsKey::readDword(name);
     }
-    StoreResult<QString> ReadText(const QString& name) const override {
+    StoreResult<QString> readText(const QString& name) const override {
         if (ListsName(contents_->failingReads, name))
             return {InjectedFailure(name), QString()};
-        return VariantSettingsKey::ReadText(name);
+        return VariantSettingsKey::readText(name);
     }
-    StoreResult<QByteArray> ReadBinary(const QString& name) const override {
+    StoreResult<QByteArray> readBinary(const QString& name) const override {
         if (ListsName(contents_->failingReads, name))
             return {InjectedFailure(name), QByteArray()};
-        return VariantSettingsKey::ReadBinary(name);
+        return VariantSettingsKey::readBinary(name);
     }
 
 protected:
-    StoreResult<QVariant> Fetch(const QString& name) const override {
+    StoreResult<QVariant> fetch(const QString& name) const override {
         for (const auto& [stored, value] : contents_->values) {
             if (SameName(stored, name))
                 return value;
@@ -55,7 +55,7 @@ protected:
         return QVariant();
     }
 
-    StoreStatus Put(const QString& name, const QVariant& value) override {
+    StoreStatus put(const QString& name, const QVariant& value) override {
         if (ListsName(contents_->failingWrites, name))
             return InjectedFailure(name);
         for (auto& [stored, old] : contents_->values) {
@@ -68,14 +68,14 @@ protected:
         return {};
     }
 
-    StoreStatus Remove(const QString& name) override {
+    StoreStatus remove(const QString& name) override {
         if (ListsName(contents_->failingWrites, name))
             return InjectedFailure(name);
         contents_->values.removeIf([&](const auto& entry) { return SameName(entry.first, name); });
         return {};
     }
 
-    StoreStatus Finish() override { return {}; }
+    StoreStatus finish() override { return {}; }
 
 private:
     std::shared_ptr<MemorySettingsStore::Contents> contents_;
@@ -86,7 +86,7 @@ private:
 MemorySettingsStore::MemorySettingsStore()
     : contents_(std::make_shared<Contents>()) {}
 
-StoreResult<std::unique_ptr<SettingsKey>> MemorySettingsStore::OpenKey(KeyAccess access) {
+StoreResult<std::unique_ptr<SettingsKey>> MemorySettingsStore::openKey(KeyAccess access) {
     if (contents_->failOpens)
         return StoreStatus(StoreFailure::AccessDenied, QStringLiteral("opening injected to fail"));
     if (!contents_->keyExists) {
@@ -98,26 +98,26 @@ StoreResult<std::unique_ptr<SettingsKey>> MemorySettingsStore::OpenKey(KeyAccess
         std::make_unique<MemoryKey>(contents_, access != KeyAccess::ReadOnly));
 }
 
-bool MemorySettingsStore::KeyExists() const {
+bool MemorySettingsStore::keyExists() const {
     return contents_->keyExists;
 }
 
-QStringList MemorySettingsStore::Names() const {
+QStringList MemorySettingsStore::names() const {
     QStringList names;
     for (const auto& entry : contents_->values)
         names.append(entry.first);
     return names;
 }
 
-void MemorySettingsStore::FailReadsOf(const QString& name) {
+void MemorySettingsStore::failReadsOf(const QString& name) {
     contents_->failingReads.append(name);
 }
 
-void MemorySettingsStore::FailWritesOf(const QString& name) {
+void MemorySettingsStore::failWritesOf(const QString& name) {
     contents_->failingWrites.append(name);
 }
 
-void MemorySettingsStore::FailOpens() {
+void MemorySettingsStore::failOpens() {
     contents_->failOpens = true;
 }
 

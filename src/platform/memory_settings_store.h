@@ -20,20 +20,20 @@ class MemorySettingsStore : public SettingsStore {
 public:
     MemorySettingsStore();
 
-    StoreResult<std::unique_ptr<SettingsKey>> OpenKey(KeyAccess access) override;
+    StoreResult<std::unique_ptr<SettingsKey>> openKey(KeyAccess access) override;
 
     // Whether the key exists (it comes into being with the first ReadWriteCreate open).
-    bool KeyExists() const;
+    bool keyExists() const;
     // The names of the stored values in the spelling they were first written with, oldest first.
-    QStringList Names() const;
+    QStringList names() const;
 
     // Makes every later read of the value named name, in any spelling, fail with IoError; the
-    // value still exists for ValueExists.
-    void FailReadsOf(const QString& name);
+    // value still exists for valueExists.
+    void failReadsOf(const QString& name);
     // Makes every later write or delete of the value named name, in any spelling, fail likewise.
-    void FailWritesOf(const QString& name);
+    void failWritesOf(const QString& name);
     // Makes every later open fail with AccessDenied.
-    void FailOpens();
+    void failOpens();
 
     struct Contents {
         bool keyExists = false;

@@ -31,10 +31,10 @@ public:
     PasswordVault(const PasswordVault&) = delete;
     PasswordVault& operator=(const PasswordVault&) = delete;
 
-    [[nodiscard]] virtual VaultRead Read(const QString& email) = 0;
+    [[nodiscard]] virtual VaultRead read(const QString& email) = 0;
     // Replaces any password stored for email.
-    virtual VaultAnswer Write(const QString& email, const QString& password) = 0;
-    virtual VaultAnswer Remove(const QString& email) = 0;
+    virtual VaultAnswer write(const QString& email, const QString& password) = 0;
+    virtual VaultAnswer remove(const QString& email) = 0;
 
 protected:
     PasswordVault() = default;

@@ -37,24 +37,24 @@ public:
     RegistryKey(HKEY handle, bool writable)
         : handle_(handle)
         , writable_(writable) {}
-    ~RegistryKey() override { (void)Close(); }
+    ~RegistryKey() override { (void)close(); }
 
-    bool ValueExists(const QString& name) const override {
+    bool valueExists(const QString& name) const override {
         return handle_ != nullptr && RegQueryValueExW(handle_, Wide(name), nullptr, nullptr,
                                                       nullptr, nullptr) == ERROR_SUCCESS;
     }
 
-    StoreResult<quint32> ReadDword(const QString& name) const override {
-        StoreResult<QByteArray> raw = Query(name, {REG_DWORD});
+    StoreResult<quint32> readDword(const QString& name) const override {
+        StoreResult<QByteArray> raw = query(name, {REG_DWORD});
         if (!raw.ok())
             return {raw.status(), 0U};
         if (raw.value().size() != 4)
-            return {WrongType(name), 0U};
+            return {wrongType(name), 0U};
         return qFromLittleEndian<quint32>(raw.value().constData());
     }
 
-    StoreResult<QString> ReadText(const QString& name) const override {
-        StoreResult<QByteArray> raw = Query(name, {REG_SZ, REG_EXPAND_SZ});
+    StoreResult<QString> readText(const QString& name) const override {
+        StoreResult<QByteArray> raw = query(name, {REG_SZ, REG_EXPAND_SZ});
         if (!raw.ok())
             return {raw.status(), QString()};
         const QByteArray& bytes = raw.value();
@@ -66,34 +66,34 @@ public:
         return text;
     }
 
-    StoreResult<QByteArray> ReadBinary(const QString& name) const override {
-        return Query(name, {REG_BINARY});
+    StoreResult<QByteArray> readBinary(const QString& name) const override {
+        return query(name, {REG_BINARY});
     }
 
-    StoreStatus WriteDword(const QString& name, quint32 value) override {
+    StoreStatus writeDword(const QString& name, quint32 value) override {
         QByteArray bytes(4, '\0');
         qToLittleEndian(value, bytes.data());
-        return Set(name, REG_DWORD, bytes);
+        return set(name, REG_DWORD, bytes);
     }
 
-    StoreStatus WriteText(const QString& name, const QString& value) override {
+    StoreStatus writeText(const QString& name, const QString& value) override {
         // With its terminating NUL, which utf16() always provides.
         const QByteArray bytes(reinterpret_cast<const char*>(value.utf16()),
                                (value.size() + 1) * 2);
-        return Set(name, REG_SZ, bytes);
+        return set(name, REG_SZ, bytes);
     }
 
-    StoreStatus WriteBinary(const QString& name, const QByteArray& value) override {
-        return Set(name, REG_BINARY, value);
+    StoreStatus writeBinary(const QString& name, const QByteArray& value) override {
+        return set(name, REG_BINARY, value);
     }
 
-    StoreStatus DeleteValue(const QString& name) override {
-        if (StoreStatus usable = CheckWritable(name); !usable.ok())
+    StoreStatus deleteValue(const QString& name) override {
+        if (StoreStatus usable = checkWritable(name); !usable.ok())
             return usable;
         return FromError(RegDeleteValueW(handle_, Wide(name)), name);
     }
 
-    StoreStatus Close() override {
+    StoreStatus close() override {
         if (handle_ == nullptr)
             return {};
         const LONG result = RegCloseKey(std::exchange(handle_, nullptr));
@@ -101,11 +101,11 @@ public:
     }
 
 private:
-    static StoreStatus WrongType(const QString& name) {
-        return {StoreFailure::WrongType, name + QStringLiteral(": holds a value of another type")};
+    static StoreStatus wrongType(const QString& name) {
+        return {StoreFailure::wrongType, name + QStringLiteral(": holds a value of another type")};
     }
 
-    StoreStatus CheckWritable(const QString& name) const {
+    StoreStatus checkWritable(const QString& name) const {
         if (handle_ == nullptr)
             return {StoreFailure::IoError, name + QStringLiteral(": the key is closed")};
         if (!writable_)
@@ -113,8 +113,8 @@ private:
         return {};
     }
 
-    StoreStatus Set(const QString& name, DWORD type, const QByteArray& bytes) {
-        if (StoreStatus usable = CheckWritable(name); !usable.ok())
+    StoreStatus set(const QString& name, DWORD type, const QByteArray& bytes) {
+        if (StoreStatus usable = checkWritable(name); !usable.ok())
             return usable;
         return FromError(RegSetValueExW(handle_, Wide(name), 0, type,
                                         reinterpret_cast<const BYTE*>(bytes.constData()),
@@ -122,7 +122,7 @@ private:
                          name);
     }
 
-    StoreResult<QByteArray> Query(const QString& name, std::initializer_list<DWORD> types) const {
+    StoreResult<QByteArray> query(const QString& name, std::initializer_list<DWORD> types) const {
         if (handle_ == nullptr)
             return StoreStatus(StoreFailure::IoError, name + QStringLiteral(": the key is closed"));
         const auto typeFits = [&](DWORD type) {
@@ -140,7 +140,7 @@ private:
             if (result != ERROR_SUCCESS)
                 return FromError(result, name);
             if (!typeFits(type))
-                return WrongType(name);
+                return wrongType(name);
             QByteArray bytes(static_cast<qsizetype>(size), '\0');
             DWORD got = size;
             result = RegQueryValueExW(handle_, Wide(name), nullptr, &type,
@@ -150,7 +150,7 @@ private:
             if (result != ERROR_SUCCESS)
                 return FromError(result, name);
             if (!typeFits(type))
-                return WrongType(name);
+                return wrongType(name);
             bytes.truncate(static_cast<qsizetype>(got));
             return bytes;
         }
@@ -167,7 +167,7 @@ RegistrySettingsStore::RegistrySettingsStore(Root root, QString subKey)
     : root_(root)
     , subKey_(std::move(subKey)) {}
 
-StoreResult<std::unique_ptr<SettingsKey>> RegistrySettingsStore::OpenKey(KeyAccess access) {
+StoreResult<std::unique_ptr<SettingsKey>> RegistrySettingsStore::openKey(KeyAccess access) {
     HKEY root = HKEY_CURRENT_USER; // the only root the program uses
     Q_UNUSED(root_);
     HKEY handle = nullptr;

@@ -25,7 +25,7 @@ public:
     // subKey: the path below the root, with "\" separators.
     RegistrySettingsStore(Root root, QString subKey);
 
-    StoreResult<std::unique_ptr<SettingsKey>> OpenKey(KeyAccess access) override;
+    StoreResult<std::unique_ptr<SettingsKey>> openKey(KeyAccess access) override;
 
 private:
     Root root_;

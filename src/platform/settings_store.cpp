@@ -21,43 +21,43 @@ constexpr double kLargestDayCount = 1.0e7;
 
 } // namespace
 
-StoreResult<bool> SettingsKey::ReadFlag(const QString& name) const {
-    StoreResult<quint32> raw = ReadDword(name);
+StoreResult<bool> SettingsKey::readFlag(const QString& name) const {
+    StoreResult<quint32> raw = readDword(name);
     if (!raw.ok())
         return {raw.status(), false};
     return raw.value() != 0;
 }
 
-StoreStatus SettingsKey::WriteFlag(const QString& name, bool value) {
-    return WriteDword(name, value ? 1U : 0U);
+StoreStatus SettingsKey::writeFlag(const QString& name, bool value) {
+    return writeDword(name, value ? 1U : 0U);
 }
 
-StoreResult<qint32> SettingsKey::ReadInteger(const QString& name) const {
-    StoreResult<quint32> raw = ReadDword(name);
+StoreResult<qint32> SettingsKey::readInteger(const QString& name) const {
+    StoreResult<quint32> raw = readDword(name);
     if (!raw.ok())
         return {raw.status(), 0};
     return static_cast<qint32>(raw.value());
 }
 
-StoreStatus SettingsKey::WriteInteger(const QString& name, qint32 value) {
-    return WriteDword(name, static_cast<quint32>(value));
+StoreStatus SettingsKey::writeInteger(const QString& name, qint32 value) {
+    return writeDword(name, static_cast<quint32>(value));
 }
 
-StoreResult<QDate> SettingsKey::ReadDate(const QString& name) const {
-    StoreResult<QByteArray> raw = ReadBinary(name);
+StoreResult<QDate> SettingsKey::readDate(const QString& name) const {
+    StoreResult<QByteArray> raw = readBinary(name);
     if (!raw.ok())
         return {raw.status(), QDate()};
     std::optional<QDate> date = DecodeDayCount(raw.value());
     if (!date)
-        return {StoreStatus(StoreFailure::WrongType, name + QStringLiteral(": not a date")),
+        return {StoreStatus(StoreFailure::wrongType, name + QStringLiteral(": not a date")),
                 QDate()};
     return *date;
 }
 
-StoreStatus SettingsKey::WriteDate(const QString& name, QDate value) {
+StoreStatus SettingsKey::writeDate(const QString& name, QDate value) {
     if (!value.isValid())
-        return {StoreFailure::WrongType, name + QStringLiteral(": not a valid date")};
-    return WriteBinary(name, EncodeDayCount(value));
+        return {StoreFailure::wrongType, name + QStringLiteral(": not a valid date")};
+    return writeBinary(name, EncodeDayCount(value));
 }
 
 QString FoldValueName(const QString& name) {

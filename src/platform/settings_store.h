@@ -25,7 +25,7 @@ enum class StoreFailure {
     None,
     KeyNotFound,   // opened without creating, and the key does not exist
     ValueNotFound, // read or deleted a value that does not exist
-    WrongType,     // the value exists but holds another type, or contents that cannot be read
+    wrongType,     // the value exists but holds another type, or contents that cannot be read
     AccessDenied,  // a write through a read-only key, or the system refused access
     IoError,       // the backing file or registry failed
 };
@@ -76,33 +76,33 @@ enum class KeyAccess {
 };
 
 // One open key. Reads and writes act on the store at once (a file-backed key may hold writes
-// until Close, which then reports whether they reached the disk).
+// until close(), which then reports whether they reached the disk).
 class SettingsKey {
 public:
     virtual ~SettingsKey() = default;
     SettingsKey(const SettingsKey&) = delete;
     SettingsKey& operator=(const SettingsKey&) = delete;
 
-    virtual bool ValueExists(const QString& name) const = 0;
-    [[nodiscard]] virtual StoreResult<quint32> ReadDword(const QString& name) const = 0;
-    [[nodiscard]] virtual StoreResult<QString> ReadText(const QString& name) const = 0;
-    [[nodiscard]] virtual StoreResult<QByteArray> ReadBinary(const QString& name) const = 0;
-    virtual StoreStatus WriteDword(const QString& name, quint32 value) = 0;
-    virtual StoreStatus WriteText(const QString& name, const QString& value) = 0;
-    virtual StoreStatus WriteBinary(const QString& name, const QByteArray& value) = 0;
-    virtual StoreStatus DeleteValue(const QString& name) = 0;
+    virtual bool valueExists(const QString& name) const = 0;
+    [[nodiscard]] virtual StoreResult<quint32> readDword(const QString& name) const = 0;
+    [[nodiscard]] virtual StoreResult<QString> readText(const QString& name) const = 0;
+    [[nodiscard]] virtual StoreResult<QByteArray> readBinary(const QString& name) const = 0;
+    virtual StoreStatus writeDword(const QString& name, quint32 value) = 0;
+    virtual StoreStatus writeText(const QString& name, const QString& value) = 0;
+    virtual StoreStatus writeBinary(const QString& name, const QByteArray& value) = 0;
+    virtual StoreStatus deleteValue(const QString& name) = 0;
     // Ends the use of the key; further operations fail. Safe to call twice.
-    virtual StoreStatus Close() = 0;
+    virtual StoreStatus close() = 0;
 
     // Flag: written as 0 or 1, read as true when non-zero.
-    [[nodiscard]] StoreResult<bool> ReadFlag(const QString& name) const;
-    StoreStatus WriteFlag(const QString& name, bool value);
+    [[nodiscard]] StoreResult<bool> readFlag(const QString& name) const;
+    StoreStatus writeFlag(const QString& name, bool value);
     // Signed 32-bit integer kept in the same 32 bits.
-    [[nodiscard]] StoreResult<qint32> ReadInteger(const QString& name) const;
-    StoreStatus WriteInteger(const QString& name, qint32 value);
+    [[nodiscard]] StoreResult<qint32> readInteger(const QString& name) const;
+    StoreStatus writeInteger(const QString& name, qint32 value);
     // Calendar date as an 8-byte binary value (see EncodeDayCount).
-    [[nodiscard]] StoreResult<QDate> ReadDate(const QString& name) const;
-    StoreStatus WriteDate(const QString& name, QDate value);
+    [[nodiscard]] StoreResult<QDate> readDate(const QString& name) const;
+    StoreStatus writeDate(const QString& name, QDate value);
 
 protected:
     SettingsKey() = default;
@@ -111,7 +111,7 @@ protected:
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    [[nodiscard]] virtual StoreResult<std::unique_ptr<SettingsKey>> OpenKey(KeyAccess access) = 0;
+    [[nodiscard]] virtual StoreResult<std::unique_ptr<SettingsKey>> openKey(KeyAccess access) = 0;
 
 protected:
     SettingsStore() = default;

@@ -10,49 +10,49 @@ StoreStatus ClosedKey(const QString& name) {
 
 } // namespace
 
-bool VariantSettingsKey::ValueExists(const QString& name) const {
+bool VariantSettingsKey::valueExists(const QString& name) const {
     if (closed_)
         return false;
-    StoreResult<QVariant> found = Fetch(name);
+    StoreResult<QVariant> found = fetch(name);
     return found.ok() && found.value().isValid();
 }
 
-StoreResult<QVariant> VariantSettingsKey::FetchTyped(const QString& name, int typeId) const {
+StoreResult<QVariant> VariantSettingsKey::fetchTyped(const QString& name, int typeId) const {
     if (closed_)
         return ClosedKey(name);
-    StoreResult<QVariant> found = Fetch(name);
+    StoreResult<QVariant> found = fetch(name);
     if (!found.ok())
         return found;
     if (!found.value().isValid())
         return StoreStatus(StoreFailure::ValueNotFound, name + QStringLiteral(": no such value"));
     if (found.value().typeId() != typeId)
-        return StoreStatus(StoreFailure::WrongType,
+        return StoreStatus(StoreFailure::wrongType,
                            name + QStringLiteral(": holds a value of another type"));
     return found;
 }
 
-StoreResult<quint32> VariantSettingsKey::ReadDword(const QString& name) const {
-    StoreResult<QVariant> found = FetchTyped(name, QMetaType::UInt);
+StoreResult<quint32> VariantSettingsKey::readDword(const QString& name) const {
+    StoreResult<QVariant> found = fetchTyped(name, QMetaType::UInt);
     if (!found.ok())
         return {found.status(), 0U};
     return found.value().toUInt();
 }
 
-StoreResult<QString> VariantSettingsKey::ReadText(const QString& name) const {
-    StoreResult<QVariant> found = FetchTyped(name, QMetaType::QString);
+StoreResult<QString> VariantSettingsKey::readText(const QString& name) const {
+    StoreResult<QVariant> found = fetchTyped(name, QMetaType::QString);
     if (!found.ok())
         return {found.status(), QString()};
     return found.value().toString();
 }
 
-StoreResult<QByteArray> VariantSettingsKey::ReadBinary(const QString& name) const {
-    StoreResult<QVariant> found = FetchTyped(name, QMetaType::QByteArray);
+StoreResult<QByteArray> VariantSettingsKey::readBinary(const QString& name) const {
+    StoreResult<QVariant> found = fetchTyped(name, QMetaType::QByteArray);
     if (!found.ok())
         return {found.status(), QByteArray()};
     return found.value().toByteArray();
 }
 
-StoreStatus VariantSettingsKey::CheckWritable(const QString& name) const {
+StoreStatus VariantSettingsKey::checkWritable(const QString& name) const {
     if (closed_)
         return ClosedKey(name);
     if (!writable_)
@@ -60,38 +60,38 @@ StoreStatus VariantSettingsKey::CheckWritable(const QString& name) const {
     return {};
 }
 
-StoreStatus VariantSettingsKey::WriteDword(const QString& name, quint32 value) {
-    StoreStatus status = CheckWritable(name);
-    return status.ok() ? Put(name, QVariant::fromValue(value)) : status;
+StoreStatus VariantSettingsKey::writeDword(const QString& name, quint32 value) {
+    StoreStatus status = checkWritable(name);
+    return status.ok() ? put(name, QVariant::fromValue(value)) : status;
 }
 
-StoreStatus VariantSettingsKey::WriteText(const QString& name, const QString& value) {
-    StoreStatus status = CheckWritable(name);
-    return status.ok() ? Put(name, QVariant(value)) : status;
+StoreStatus VariantSettingsKey::writeText(const QString& name, const QString& value) {
+    StoreStatus status = checkWritable(name);
+    return status.ok() ? put(name, QVariant(value)) : status;
 }
 
-StoreStatus VariantSettingsKey::WriteBinary(const QString& name, const QByteArray& value) {
-    StoreStatus status = CheckWritable(name);
-    return status.ok() ? Put(name, QVariant(value)) : status;
+StoreStatus VariantSettingsKey::writeBinary(const QString& name, const QByteArray& value) {
+    StoreStatus status = checkWritable(name);
+    return status.ok() ? put(name, QVariant(value)) : status;
 }
 
-StoreStatus VariantSettingsKey::DeleteValue(const QString& name) {
-    StoreStatus status = CheckWritable(name);
+StoreStatus VariantSettingsKey::deleteValue(const QString& name) {
+    StoreStatus status = checkWritable(name);
     if (!status.ok())
         return status;
-    StoreResult<QVariant> found = Fetch(name);
+    StoreResult<QVariant> found = fetch(name);
     if (!found.ok())
         return found.status();
     if (!found.value().isValid())
         return {StoreFailure::ValueNotFound, name + QStringLiteral(": no such value")};
-    return Remove(name);
+    return remove(name);
 }
 
-StoreStatus VariantSettingsKey::Close() {
+StoreStatus VariantSettingsKey::close() {
     if (closed_)
         return {};
     closed_ = true;
-    return Finish();
+    return finish();
 }
 
 } // namespace quillo

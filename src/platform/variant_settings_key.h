@@ -18,32 +18,32 @@ namespace quillo {
 
 class VariantSettingsKey : public SettingsKey {
 public:
-    bool ValueExists(const QString& name) const override;
-    StoreResult<quint32> ReadDword(const QString& name) const override;
-    StoreResult<QString> ReadText(const QString& name) const override;
-    StoreResult<QByteArray> ReadBinary(const QString& name) const override;
-    StoreStatus WriteDword(const QString& name, quint32 value) override;
-    StoreStatus WriteText(const QString& name, const QString& value) override;
-    StoreStatus WriteBinary(const QString& name, const QByteArray& value) override;
-    StoreStatus DeleteValue(const QString& name) override;
-    StoreStatus Close() override;
+    bool valueExists(const QString& name) const override;
+    StoreResult<quint32> readDword(const QString& name) const override;
+    StoreResult<QString> readText(const QString& name) const override;
+    StoreResult<QByteArray> readBinary(const QString& name) const override;
+    StoreStatus writeDword(const QString& name, quint32 value) override;
+    StoreStatus writeText(const QString& name, const QString& value) override;
+    StoreStatus writeBinary(const QString& name, const QByteArray& value) override;
+    StoreStatus deleteValue(const QString& name) override;
+    StoreStatus close() override;
 
 protected:
     explicit VariantSettingsKey(bool writable)
         : writable_(writable) {}
 
     // The value named name in any spelling; an invalid QVariant when there is none.
-    virtual StoreResult<QVariant> Fetch(const QString& name) const = 0;
+    virtual StoreResult<QVariant> fetch(const QString& name) const = 0;
     // Replaces the value of any spelling of name, or adds it under this spelling.
-    virtual StoreStatus Put(const QString& name, const QVariant& value) = 0;
+    virtual StoreStatus put(const QString& name, const QVariant& value) = 0;
     // Removes the value of any spelling of name; it is known to exist.
-    virtual StoreStatus Remove(const QString& name) = 0;
-    // Called once by Close: release the backing store, report whether pending writes landed.
-    virtual StoreStatus Finish() = 0;
+    virtual StoreStatus remove(const QString& name) = 0;
+    // Called once by close(): release the backing store, report whether pending writes landed.
+    virtual StoreStatus finish() = 0;
 
 private:
-    StoreResult<QVariant> FetchTyped(const QString& name, int typeId) const;
-    StoreStatus CheckWritable(const QString& name) const;
+    StoreResult<QVariant> fetchTyped(const QString& name, int typeId) const;
+    StoreStatus checkWritable(const QString& name) const;
 
     bool writable_;
     bool closed_ = false;

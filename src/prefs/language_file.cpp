@@ -31,7 +31,7 @@ QString LanguageFilePath(const QString& fileName) {
     return LanguageFilePath(ProgramDataFolder(), fileName);
 }
 
-LanguageFile LanguageFile::Load(const QString& path) {
+LanguageFile LanguageFile::load(const QString& path) {
     LanguageFile file;
     file.path_ = path;
     if (!QFileInfo::exists(path))

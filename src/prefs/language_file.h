@@ -43,7 +43,7 @@ public:
     // but cannot be read or parsed is reported once, as a warning naming the file and the
     // parser's line, column and message; the result then answers every lookup with empty text,
     // so the program goes on in English.
-    static LanguageFile Load(const QString& path);
+    static LanguageFile load(const QString& path);
 
     Status status() const { return status_; }
     bool isLoaded() const { return status_ == Status::Loaded; }

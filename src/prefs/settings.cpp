@@ -14,12 +14,12 @@ public:
     explicit ValueLoader(const SettingsKey* key)
         : key_(key) {}
 
-    bool Exists(const QString& name) const { return key_ != nullptr && key_->ValueExists(name); }
+    bool Exists(const QString& name) const { return key_ != nullptr && key_->valueExists(name); }
 
     void Flag(const QString& name, std::atomic<bool>& field) const {
         if (!Exists(name))
             return;
-        if (StoreResult<bool> value = key_->ReadFlag(name); value.ok())
+        if (StoreResult<bool> value = key_->readFlag(name); value.ok())
             field = value.value();
     }
 
@@ -27,7 +27,7 @@ public:
     bool Text(const QString& name, SharedText& field) const {
         if (!Exists(name))
             return false;
-        if (StoreResult<QString> value = key_->ReadText(name); value.ok())
+        if (StoreResult<QString> value = key_->readText(name); value.ok())
             field.set(value.value());
         return true;
     }
@@ -44,11 +44,11 @@ public:
 
     void Flag(const QString& name, bool value) {
         if (status_.ok())
-            status_ = key_.WriteFlag(name, value);
+            status_ = key_.writeFlag(name, value);
     }
     void Text(const QString& name, const QString& value) {
         if (status_.ok())
-            status_ = key_.WriteText(name, value);
+            status_ = key_.writeText(name, value);
     }
     const StoreStatus& status() const { return status_; }
 
@@ -64,25 +64,25 @@ QString LastPostName(const QString& email, bool testSpelling) {
 
 // The close result matters when nothing else failed (a file written at close).
 StoreStatus CloseAfter(SettingsKey& key, StoreStatus status) {
-    StoreStatus closed = key.Close();
+    StoreStatus closed = key.close();
     return status.ok() ? closed : status;
 }
 
 StoreStatus SaveWindowSize(SettingsStore& store, const QString& widthName,
                            const QString& heightName, int width, int height) {
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadWriteCreate);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadWriteCreate);
     if (!opened.ok())
         return opened.status();
     SettingsKey& key = *opened.value();
-    StoreStatus status = key.WriteInteger(widthName, width);
+    StoreStatus status = key.writeInteger(widthName, width);
     if (status.ok())
-        status = key.WriteInteger(heightName, height);
+        status = key.writeInteger(heightName, height);
     return CloseAfter(key, status);
 }
 
 StoreResult<WindowSize> LoadWindowSize(SettingsStore& store, const QString& widthName,
                                        const QString& heightName) {
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadOnly);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadOnly);
     if (!opened.ok()) {
         if (opened.status().failure() == StoreFailure::KeyNotFound)
             return WindowSize{};
@@ -92,9 +92,9 @@ StoreResult<WindowSize> LoadWindowSize(SettingsStore& store, const QString& widt
     WindowSize size;
     StoreStatus status;
     const auto read = [&](const QString& name, int& field) {
-        if (!key.ValueExists(name))
+        if (!key.valueExists(name))
             return;
-        StoreResult<qint32> value = key.ReadInteger(name);
+        StoreResult<qint32> value = key.readInteger(name);
         if (value.ok())
             field = value.value();
         else if (status.ok())
@@ -110,12 +110,12 @@ StoreResult<WindowSize> LoadWindowSize(SettingsStore& store, const QString& widt
 
 // The account whose credentials the store remembers now; empty when none or unreadable.
 QString StoredEmail(SettingsStore& store) {
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadOnly);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadOnly);
     if (!opened.ok())
         return {};
     const SettingsKey& key = *opened.value();
     const QString name = QStringLiteral("Email");
-    return key.ValueExists(name) ? key.ReadText(name).value() : QString();
+    return key.valueExists(name) ? key.readText(name).value() : QString();
 }
 
 // Puts the password where SaveSettings keeps it; returns the text of the file's "Password".
@@ -128,21 +128,21 @@ QString KeepPassword(SettingsStore& store, PasswordVault& vault, const Settings&
         // The caller may have emptied session's address already (the window does when the box
         // is cleared), so the account the file remembers is forgotten as well.
         if (!stored.isEmpty())
-            (void)vault.Remove(stored);
+            (void)vault.remove(stored);
         if (!email.isEmpty() && email != stored)
-            (void)vault.Remove(email);
+            (void)vault.remove(email);
         return {};
     }
     // A password without its address can neither be filed under it nor used to sign in.
     if (password.isEmpty() || email.isEmpty())
         return {};
-    if (vault.Write(email, password) != VaultAnswer::Done) {
+    if (vault.write(email, password) != VaultAnswer::Done) {
         keeping.noKeyring = true;
         return password;
     }
     // The file remembers one account: the password of the one before goes with it.
     if (!stored.isEmpty() && stored != email)
-        (void)vault.Remove(stored);
+        (void)vault.remove(stored);
     return {};
 }
 
@@ -158,7 +158,7 @@ void LoadSettings(SettingsStore& store, Settings& settings, Demographics& demogr
     settings.RememberMainWindowSize = true;
 
     // A key that cannot be opened holds nothing: every value keeps its default.
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadOnly);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadOnly);
     const SettingsKey* key = opened.ok() ? opened.value().get() : nullptr;
     const ValueLoader load(key);
 
@@ -198,7 +198,7 @@ void LoadSettings(SettingsStore& store, Settings& settings, Demographics& demogr
 
     const QString email = session.Email.get();
     if (vault && settings.RememberSignin && !email.isEmpty() && session.Password.get().isEmpty()) {
-        const VaultRead read = vault->Read(email);
+        const VaultRead read = vault->read(email);
         if (read.answer == VaultAnswer::Done)
             session.Password.set(read.password);
         else if (read.answer == VaultAnswer::NoKeyring && keeping)
@@ -220,7 +220,7 @@ StoreStatus SaveSettings(SettingsStore& store, const Settings& settings,
     if (keeping)
         *keeping = kept;
 
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadWriteCreate);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadWriteCreate);
     if (!opened.ok())
         return opened.status();
     SettingsKey& key = *opened.value();
@@ -256,15 +256,15 @@ StoreStatus SaveSettings(SettingsStore& store, const Settings& settings,
 
 StoreResult<bool> ReadAccountConsent(SettingsStore& store, const QString& email,
                                      Settings& settings) {
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadWriteCreate);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadWriteCreate);
     if (!opened.ok())
         return {opened.status(), false};
     SettingsKey& key = *opened.value();
-    if (!key.ValueExists(email)) {
-        StoreStatus closed = key.Close();
+    if (!key.valueExists(email)) {
+        StoreStatus closed = key.close();
         return closed.ok() ? StoreResult<bool>(true) : StoreResult<bool>(closed, true);
     }
-    StoreResult<bool> consent = key.ReadFlag(email);
+    StoreResult<bool> consent = key.readFlag(email);
     if (consent.ok())
         settings.ShowStatus = consent.value();
     StoreStatus status = CloseAfter(key, consent.status());
@@ -272,24 +272,24 @@ StoreResult<bool> ReadAccountConsent(SettingsStore& store, const QString& email,
 }
 
 StoreStatus WriteAccountConsent(SettingsStore& store, const QString& email, bool on) {
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadWriteCreate);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadWriteCreate);
     if (!opened.ok())
         return opened.status();
     SettingsKey& key = *opened.value();
-    return CloseAfter(key, key.WriteFlag(email, on));
+    return CloseAfter(key, key.writeFlag(email, on));
 }
 
 StoreResult<bool> WasStatusPostedToday(SettingsStore& store, const QString& email, QDate today) {
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadOnly);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadOnly);
     if (!opened.ok()) {
         if (opened.status().failure() == StoreFailure::KeyNotFound)
             return false;
         return {opened.status(), false};
     }
     SettingsKey& key = *opened.value();
-    if (!key.ValueExists(LastPostName(email, true)))
+    if (!key.valueExists(LastPostName(email, true)))
         return false;
-    StoreResult<QDate> posted = key.ReadDate(LastPostName(email, false));
+    StoreResult<QDate> posted = key.readDate(LastPostName(email, false));
     StoreStatus status = CloseAfter(key, posted.status());
     if (!status.ok())
         return {status, false};
@@ -297,11 +297,11 @@ StoreResult<bool> WasStatusPostedToday(SettingsStore& store, const QString& emai
 }
 
 StoreStatus MarkStatusPostedToday(SettingsStore& store, const QString& email, QDate today) {
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(KeyAccess::ReadWriteCreate);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(KeyAccess::ReadWriteCreate);
     if (!opened.ok())
         return opened.status();
     SettingsKey& key = *opened.value();
-    return CloseAfter(key, key.WriteDate(LastPostName(email, false), today));
+    return CloseAfter(key, key.writeDate(LastPostName(email, false), today));
 }
 
 StoreStatus SaveChatWindowSize(SettingsStore& store, int width, int height) {

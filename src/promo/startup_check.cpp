@@ -33,7 +33,7 @@ QString fetchShortText(const char* what, const Endpoints& endpoints, const QStri
 
 } // namespace
 
-QString StartupCheck::PublicAddress() const {
+QString StartupCheck::publicAddress() const {
     const QString answer = fetchShortText("the address echo", endpoints_,
                                           QStringLiteral("http://") + endpoints_.ipEchoHost +
                                               QStringLiteral("/automation/n09230945.asp"),
@@ -42,7 +42,7 @@ QString StartupCheck::PublicAddress() const {
     return LooksLikeIpAddress(answer) ? answer : QString();
 }
 
-QString StartupCheck::FetchRemoteVersion() const {
+QString StartupCheck::fetchRemoteVersion() const {
     const QString answer = fetchShortText("the version check", endpoints_,
                                           QStringLiteral("http://") + endpoints_.updateHost +
                                               QStringLiteral("/version.htm"),
@@ -57,12 +57,12 @@ QString StartupCheck::downloadPageUrl() const {
 bool StartupCheck::run() {
     std::lock_guard lock(runMutex_);
     if (ip_.get().isEmpty() && !state_.CancelSignIn)
-        ip_.set(PublicAddress());
+        ip_.set(publicAddress());
     if (mac_.get().isEmpty())
         mac_.set(NewMacId());
     const bool online = !ip_.get().isEmpty();
     if (online && remoteVersion_.get().isEmpty() && autoUpdate_ && autoUpdate_()) {
-        remoteVersion_.set(FetchRemoteVersion());
+        remoteVersion_.set(fetchRemoteVersion());
         if (IsNewerVersion(remoteVersion_.get())) {
             if (done_)
                 done_(1);
@@ -77,8 +77,8 @@ bool StartupCheck::run() {
     return online;
 }
 
-StartupCheck::UpdateAnswer StartupCheck::CheckForUpdate() {
-    remoteVersion_.set(FetchRemoteVersion());
+StartupCheck::UpdateAnswer StartupCheck::checkForUpdate() {
+    remoteVersion_.set(fetchRemoteVersion());
     if (remoteVersion_.get().isEmpty())
         return UpdateAnswer::CheckFailed;
     return IsNewerVersion(remoteVersion_.get()) ? UpdateAnswer::NewVersion

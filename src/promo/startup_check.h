@@ -33,14 +33,14 @@ public:
     bool run();
 
     // The IP echo's answer when it is an address; empty otherwise.
-    QString PublicAddress() const;
+    QString publicAddress() const;
     // The maker's version text, trimmed, when it looks like a version; empty otherwise.
-    QString FetchRemoteVersion() const;
+    QString fetchRemoteVersion() const;
 
     // CheckFailed: no version came back (no answer, or not a version), so nothing is known.
     enum class UpdateAnswer { NewVersion, NoNewVersion, CheckFailed };
     // The Help menu's check: fetches again and says whether to offer the download page.
-    UpdateAnswer CheckForUpdate();
+    UpdateAnswer checkForUpdate();
 
     QString remoteVersion() const { return remoteVersion_.get(); }
     QString downloadPageUrl() const;

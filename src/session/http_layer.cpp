@@ -46,14 +46,14 @@ Interruption HttpLayer::exitInterruption() {
     return {&inFlight_, [this] { return exiting_.load(); }};
 }
 
-void HttpLayer::CancelSessionRequests() {
+void HttpLayer::cancelSessionRequests() {
     inFlight_.wakeAll();
 }
 
-void HttpLayer::ShutDown() {
+void HttpLayer::shutDown() {
     exiting_ = true;
     inFlight_.wakeAll();
-    DropChannelConnection();
+    dropChannelConnection();
 }
 
 AjaxClient HttpLayer::ajaxClient() const {
@@ -66,7 +66,7 @@ HttpLayer::HttpLayer(SessionState& state, Endpoints endpoints)
 
 HttpLayer::~HttpLayer() = default;
 
-void HttpLayer::ResetServiceClient(SessionEventSink* eventSink) {
+void HttpLayer::resetServiceClient(SessionEventSink* eventSink) {
     QMutexLocker lock(&serviceLock_);
     service_ = std::make_unique<HttpTransfer>(endpoints_, false);
     lastServiceHeaders_.clear();
@@ -77,7 +77,7 @@ void HttpLayer::ResetServiceClient(SessionEventSink* eventSink) {
     state_.EventSink.store(eventSink);
 }
 
-void HttpLayer::ResetChannelClient() {
+void HttpLayer::resetChannelClient() {
     auto fresh = std::make_shared<HttpTransfer>(endpoints_, true);
     {
         const MarkedLockGuard lock(channelMutex_);
@@ -135,7 +135,7 @@ HttpResponse HttpLayer::performServiceRequest(HttpRequest request, const QString
     return response;
 }
 
-QString HttpLayer::ServiceGet(const QString& url, const QString& referer) {
+QString HttpLayer::serviceGet(const QString& url, const QString& referer) {
     return serviceGet(url, referer, kMaxRedirects);
 }
 
@@ -158,7 +158,7 @@ QString HttpLayer::serviceGet(const QString& url, const QString& referer, int re
     return serviceGet(location, referer, redirectsLeft - 1);
 }
 
-QString HttpLayer::ServicePost(const QString& url, const QString& referer,
+QString HttpLayer::servicePost(const QString& url, const QString& referer,
                                const FormFields& fields) {
     return servicePost(url, referer, fields, kMaxRedirects);
 }
@@ -184,7 +184,7 @@ QString HttpLayer::servicePost(const QString& url, const QString& referer, const
     return serviceGet(location, QString(), redirectsLeft - 1);
 }
 
-QString HttpLayer::ChannelGet(const ChannelClient& channel, const QString& url,
+QString HttpLayer::channelGet(const ChannelClient& channel, const QString& url,
                               const QString& referer) {
     { QMutexLocker wait(&serviceLock_); } // no poll starts while a service request runs
     if (!channel)
@@ -204,12 +204,12 @@ QString HttpLayer::ChannelGet(const ChannelClient& channel, const QString& url,
     return bodyText(response);
 }
 
-void HttpLayer::DropChannelConnection() {
+void HttpLayer::dropChannelConnection() {
     if (const std::shared_ptr<HttpTransfer> channel = channelClient())
         channel->abort();
 }
 
-std::optional<QString> HttpLayer::AjaxPost(const QString& url, const FormFields& fields) {
+std::optional<QString> HttpLayer::ajaxPost(const QString& url, const FormFields& fields) {
     return ajaxClient().post(url, fields);
 }
 

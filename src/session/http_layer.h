@@ -8,11 +8,11 @@
 //
 // Thread: one instance for the process, shared by every worker and the front end. The service
 // lock serialises the service client; the channel client is used by the long-poll worker only,
-// and DropChannelConnection may be called from any thread while it waits.
+// and dropChannelConnection may be called from any thread while it waits.
 //
 // Ending early: a session's requests give up once Stopping is set, at once when
-// CancelSessionRequests wakes them; the requests of the session's own end (the sign-out) run on
-// a thread that holds an OutlastStopping. After ShutDown every request gives up.
+// cancelSessionRequests wakes them; the requests of the session's own end (the sign-out) run on
+// a thread that holds an OutlastStopping. After shutDown every request gives up.
 
 #include <QByteArray>
 #include <QList>
@@ -44,44 +44,44 @@ public:
 
     const Endpoints& endpoints() const { return endpoints_; }
 
-    // New clients with empty jars, at the start of every sign-in. ResetServiceClient also
+    // New clients with empty jars, at the start of every sign-in. resetServiceClient also
     // records the receiver of session events.
-    void ResetServiceClient(SessionEventSink* eventSink);
-    void ResetChannelClient();
+    void resetServiceClient(SessionEventSink* eventSink);
+    void resetChannelClient();
 
     // GET on the service client; a path is taken on the web host. Empty text on failure; a
     // redirect is followed by the system itself (":443" dropped), at most five in a row.
-    QString ServiceGet(const QString& url, const QString& referer);
+    QString serviceGet(const QString& url, const QString& referer);
     // POST of fields (URL-encoded, in order) on the service client; filling and posting are one
     // step under the service lock. A redirect to the root URL yields /home.php.
-    QString ServicePost(const QString& url, const QString& referer, const FormFields& fields);
+    QString servicePost(const QString& url, const QString& referer, const FormFields& fields);
     // The channel client of this sign-in. A long poll keeps the one it started with, so a
     // poll that outlives its session can never drive the next session's client.
     using ChannelClient = std::shared_ptr<HttpTransfer>;
     ChannelClient channelClient() const;
     // GET on the channel client; "reconnect" on any failure or when dropped.
-    QString ChannelGet(const ChannelClient& channel, const QString& url, const QString& referer);
-    QString ChannelGet(const QString& url, const QString& referer) {
-        return ChannelGet(channelClient(), url, referer);
+    QString channelGet(const ChannelClient& channel, const QString& url, const QString& referer);
+    QString channelGet(const QString& url, const QString& referer) {
+        return channelGet(channelClient(), url, referer);
     }
     // One-shot POST carrying a copy of the service jar; nullopt on failure.
-    std::optional<QString> AjaxPost(const QString& url, const FormFields& fields);
+    std::optional<QString> ajaxPost(const QString& url, const FormFields& fields);
     // A one-shot client with a copy of the service jar, ended early like the session's requests.
     AjaxClient ajaxClient() const;
 
     // Fails a pending long poll at once (or the next one, if none is pending). Any thread.
-    void DropChannelConnection();
+    void dropChannelConnection();
 
     // Wakes every request in flight so that the session's requests see Stopping at once. Any
     // thread; call after setting Stopping.
-    void CancelSessionRequests();
+    void cancelSessionRequests();
     // The program is ending: every request in flight fails at once, and so does every later one.
-    void ShutDown();
-    // For requests to other parties (the maker's, the IP echo): they end at ShutDown only.
+    void shutDown();
+    // For requests to other parties (the maker's, the IP echo): they end at shutDown only.
     Interruption exitInterruption();
 
     // While one lives, requests made on its thread are not ended by Stopping (only by
-    // ShutDown): the sign-out request and the status posted on the way out.
+    // shutDown): the sign-out request and the status posted on the way out.
     class OutlastStopping {
     public:
         OutlastStopping();
@@ -122,7 +122,7 @@ private:
     std::unique_ptr<HttpTransfer> service_;
     QList<QByteArray> lastServiceHeaders_;
 
-    mutable std::mutex jarMutex_; // the jar is read by AjaxPost without the service lock
+    mutable std::mutex jarMutex_; // the jar is read by ajaxPost without the service lock
     CookieJar jar_;
 
     mutable std::mutex channelMutex_;

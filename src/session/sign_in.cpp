@@ -59,11 +59,11 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* eventS
     if (email.isEmpty() || password.isEmpty())
         return report(eventSink, LoginFailed);
 
-    http.ResetServiceClient(eventSink);
-    http.ResetChannelClient();
+    http.resetServiceClient(eventSink);
+    http.resetChannelClient();
     const Endpoints& endpoints = http.endpoints();
 
-    QString page = http.ServiceGet(endpoints.rootUrl(), QString());
+    QString page = http.serviceGet(endpoints.rootUrl(), QString());
     if (state.CancelSignIn)
         return report(eventSink, SignInCancelled);
 
@@ -79,7 +79,7 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* eventS
     if (target.isEmpty())
         return report(eventSink, LoginFailed);
 
-    page = http.ServicePost(target, endpoints.serviceUrl(QStringLiteral("/login.php")),
+    page = http.servicePost(target, endpoints.serviceUrl(QStringLiteral("/login.php")),
                             loginFields(controls, email, password));
     if (state.CancelSignIn)
         return report(eventSink, SignInCancelled);
@@ -98,10 +98,10 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* eventS
     state.FirstName.set(FirstWord(state.FullName.get()));
 
     if (state.PictureUrl.get().isEmpty()) {
-        QString photos = http.ServiceGet(QStringLiteral("/profile.php?v=photos"), QString());
+        QString photos = http.serviceGet(QStringLiteral("/profile.php?v=photos"), QString());
         const QString redirect = PhotosPageRedirect(photos);
         if (!redirect.isEmpty())
-            photos = http.ServiceGet(redirect, QString());
+            photos = http.serviceGet(redirect, QString());
         state.PictureUrl.set(PictureFromPhotosPage(photos));
     }
     const QString picture = state.PictureUrl.get();
@@ -112,7 +112,7 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* eventS
 
     state.ChannelUrl.set(ChannelFromHomePage(page, endpoints.baseDomain));
     if (state.ChannelName.get().isEmpty()) {
-        const QString answer = http.ServiceGet(
+        const QString answer = http.serviceGet(
             QStringLiteral(
                 "/ajax/presence/reconnect.php?reason=5&iframe_loaded=true&post_form_id=") +
                 state.PostFormId.get() + QStringLiteral("&__a=1"),

@@ -19,12 +19,12 @@ void LogOut(SessionState& state, HttpLayer& http) {
     FormFields fields;
     for (auto it = controls.crbegin(); it != controls.crend(); ++it)
         fields.append({NthField(*it, kControlSeparator, 1), NthField(*it, kControlSeparator, 2)});
-    state.LogoutTarget.set(http.ServicePost(QStringLiteral("/logout.php"), QString(), fields));
+    state.LogoutTarget.set(http.servicePost(QStringLiteral("/logout.php"), QString(), fields));
 }
 
 void InterruptSessionWork(HttpLayer& http) {
-    http.DropChannelConnection();
-    http.CancelSessionRequests();
+    http.dropChannelConnection();
+    http.cancelSessionRequests();
 }
 
 void EndSession(SessionState& state, HttpLayer& http, int code, bool calledByBuddyWorker) {

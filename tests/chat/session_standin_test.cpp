@@ -39,7 +39,7 @@ protected:
 
     void TearDown() override {
         state_.Stopping = true;
-        http_->DropChannelConnection();
+        http_->dropChannelConnection();
         for (std::thread& t : threads_)
             t.join();
     }

@@ -15,7 +15,7 @@ bool SignInAs(SessionState& state, HttpLayer& http, const QString& email, const 
     state.EventSink = nullptr; // the sign-in kept its sink, which ends here
     if (sink.events() != QList<std::pair<int, int>>{{1, 1}})
         return false;
-    http.ServiceGet(QStringLiteral("/home.php"), QString());
+    http.serviceGet(QStringLiteral("/home.php"), QString());
     return true;
 }
 

@@ -17,7 +17,7 @@ namespace quillo {
 namespace {
 
 std::unique_ptr<SettingsKey> Open(SettingsStore& store, KeyAccess access) {
-    StoreResult<std::unique_ptr<SettingsKey>> opened = store.OpenKey(access);
+    StoreResult<std::unique_ptr<SettingsKey>> opened = store.openKey(access);
     EXPECT_TRUE(opened.ok()) << opened.status().detail().toStdString();
     return std::move(opened).value();
 }
@@ -55,7 +55,7 @@ protected:
 
     // Closes and opens again; for the file, from what is on disk.
     std::unique_ptr<SettingsKey> Reopen(std::unique_ptr<SettingsKey>& key, KeyAccess access) {
-        EXPECT_TRUE(key->Close().ok());
+        EXPECT_TRUE(key->close().ok());
         key.reset();
         if (GetParam() == Backend::File)
             ForceReread(SettingsFilePath());
@@ -68,7 +68,7 @@ protected:
 
 TEST_P(SettingsStoreRules, KeyMustExistUnlessCreated) {
     for (const KeyAccess access : {KeyAccess::ReadOnly, KeyAccess::ReadWrite}) {
-        StoreResult<std::unique_ptr<SettingsKey>> opened = store_->OpenKey(access);
+        StoreResult<std::unique_ptr<SettingsKey>> opened = store_->openKey(access);
         EXPECT_EQ(opened.status().failure(), StoreFailure::KeyNotFound);
         EXPECT_EQ(opened.value(), nullptr);
     }
@@ -78,70 +78,70 @@ TEST_P(SettingsStoreRules, KeyMustExistUnlessCreated) {
 
 TEST_P(SettingsStoreRules, NamesMatchWithoutRegardToCase) {
     auto key = Open(*store_, KeyAccess::ReadWriteCreate);
-    ASSERT_TRUE(key->WriteFlag(QStringLiteral("RememberWindowSize"), true).ok());
-    ASSERT_TRUE(key->WriteFlag(QStringLiteral("RememberwindowSize"), false).ok());
+    ASSERT_TRUE(key->writeFlag(QStringLiteral("RememberWindowSize"), true).ok());
+    ASSERT_TRUE(key->writeFlag(QStringLiteral("RememberwindowSize"), false).ok());
     key = Reopen(key, KeyAccess::ReadWrite);
 
-    EXPECT_TRUE(key->ValueExists(QStringLiteral("REMEMBERWINDOWSIZE")));
-    EXPECT_FALSE(key->ReadFlag(QStringLiteral("rememberwindowsize")).value());
+    EXPECT_TRUE(key->valueExists(QStringLiteral("REMEMBERWINDOWSIZE")));
+    EXPECT_FALSE(key->readFlag(QStringLiteral("rememberwindowsize")).value());
     // One value, not two: deleting it under a third spelling leaves none.
-    ASSERT_TRUE(key->DeleteValue(QStringLiteral("rememberWindowSize")).ok());
-    EXPECT_FALSE(key->ValueExists(QStringLiteral("RememberWindowSize")));
+    ASSERT_TRUE(key->deleteValue(QStringLiteral("rememberWindowSize")).ok());
+    EXPECT_FALSE(key->valueExists(QStringLiteral("RememberWindowSize")));
 }
 
 TEST_P(SettingsStoreRules, ReadOfAnotherTypeFails) {
     auto key = Open(*store_, KeyAccess::ReadWriteCreate);
-    ASSERT_TRUE(key->WriteText(QStringLiteral("text"), QStringLiteral("1")).ok());
-    ASSERT_TRUE(key->WriteDword(QStringLiteral("dword"), 1).ok());
-    ASSERT_TRUE(key->WriteBinary(QStringLiteral("short binary"), QByteArray(4, '\1')).ok());
+    ASSERT_TRUE(key->writeText(QStringLiteral("text"), QStringLiteral("1")).ok());
+    ASSERT_TRUE(key->writeDword(QStringLiteral("dword"), 1).ok());
+    ASSERT_TRUE(key->writeBinary(QStringLiteral("short binary"), QByteArray(4, '\1')).ok());
 
-    EXPECT_EQ(key->ReadFlag(QStringLiteral("text")).status().failure(), StoreFailure::WrongType);
-    EXPECT_EQ(key->ReadInteger(QStringLiteral("text")).status().failure(), StoreFailure::WrongType);
-    EXPECT_EQ(key->ReadText(QStringLiteral("dword")).status().failure(), StoreFailure::WrongType);
-    EXPECT_EQ(key->ReadDate(QStringLiteral("dword")).status().failure(), StoreFailure::WrongType);
-    EXPECT_EQ(key->ReadDate(QStringLiteral("short binary")).status().failure(),
-              StoreFailure::WrongType);
-    EXPECT_EQ(key->ReadText(QStringLiteral("missing")).status().failure(),
+    EXPECT_EQ(key->readFlag(QStringLiteral("text")).status().failure(), StoreFailure::wrongType);
+    EXPECT_EQ(key->readInteger(QStringLiteral("text")).status().failure(), StoreFailure::wrongType);
+    EXPECT_EQ(key->readText(QStringLiteral("dword")).status().failure(), StoreFailure::wrongType);
+    EXPECT_EQ(key->readDate(QStringLiteral("dword")).status().failure(), StoreFailure::wrongType);
+    EXPECT_EQ(key->readDate(QStringLiteral("short binary")).status().failure(),
+              StoreFailure::wrongType);
+    EXPECT_EQ(key->readText(QStringLiteral("missing")).status().failure(),
               StoreFailure::ValueNotFound);
     // A failed read still answers with the type's zero.
-    EXPECT_EQ(key->ReadText(QStringLiteral("dword")).value(), QString());
+    EXPECT_EQ(key->readText(QStringLiteral("dword")).value(), QString());
 }
 
 TEST_P(SettingsStoreRules, FlagsAndIntegersKeepTheir32Bits) {
     auto key = Open(*store_, KeyAccess::ReadWriteCreate);
-    ASSERT_TRUE(key->WriteDword(QStringLiteral("seven"), 7).ok());
-    ASSERT_TRUE(key->WriteFlag(QStringLiteral("on"), true).ok());
-    ASSERT_TRUE(key->WriteInteger(QStringLiteral("negative"), -5).ok());
+    ASSERT_TRUE(key->writeDword(QStringLiteral("seven"), 7).ok());
+    ASSERT_TRUE(key->writeFlag(QStringLiteral("on"), true).ok());
+    ASSERT_TRUE(key->writeInteger(QStringLiteral("negative"), -5).ok());
     key = Reopen(key, KeyAccess::ReadOnly);
 
-    EXPECT_TRUE(key->ReadFlag(QStringLiteral("seven")).value()); // any non-zero is true
-    EXPECT_EQ(key->ReadDword(QStringLiteral("on")).value(), 1U);
-    EXPECT_EQ(key->ReadInteger(QStringLiteral("negative")).value(), -5);
+    EXPECT_TRUE(key->readFlag(QStringLiteral("seven")).value()); // any non-zero is true
+    EXPECT_EQ(key->readDword(QStringLiteral("on")).value(), 1U);
+    EXPECT_EQ(key->readInteger(QStringLiteral("negative")).value(), -5);
 }
 
 TEST_P(SettingsStoreRules, DateIsTheDayCountDouble) {
     auto key = Open(*store_, KeyAccess::ReadWriteCreate);
-    ASSERT_TRUE(key->WriteDate(QStringLiteral("Lastday"), QDate(2009, 6, 15)).ok());
+    ASSERT_TRUE(key->writeDate(QStringLiteral("Lastday"), QDate(2009, 6, 15)).ok());
     key = Reopen(key, KeyAccess::ReadOnly);
 
     // 39979.0, little-endian.
-    EXPECT_EQ(key->ReadBinary(QStringLiteral("Lastday")).value(),
+    EXPECT_EQ(key->readBinary(QStringLiteral("Lastday")).value(),
               QByteArray::fromHex("000000006085e340"));
-    EXPECT_EQ(key->ReadDate(QStringLiteral("LASTDAY")).value(), QDate(2009, 6, 15));
+    EXPECT_EQ(key->readDate(QStringLiteral("LASTDAY")).value(), QDate(2009, 6, 15));
 }
 
 TEST_P(SettingsStoreRules, ReadOnlyKeyRefusesChanges) {
-    Open(*store_, KeyAccess::ReadWriteCreate)->WriteFlag(QStringLiteral("kept"), true);
+    Open(*store_, KeyAccess::ReadWriteCreate)->writeFlag(QStringLiteral("kept"), true);
     auto key = Open(*store_, KeyAccess::ReadOnly);
-    EXPECT_EQ(key->WriteFlag(QStringLiteral("kept"), false).failure(), StoreFailure::AccessDenied);
-    EXPECT_EQ(key->DeleteValue(QStringLiteral("kept")).failure(), StoreFailure::AccessDenied);
-    EXPECT_TRUE(key->ReadFlag(QStringLiteral("kept")).value());
+    EXPECT_EQ(key->writeFlag(QStringLiteral("kept"), false).failure(), StoreFailure::AccessDenied);
+    EXPECT_EQ(key->deleteValue(QStringLiteral("kept")).failure(), StoreFailure::AccessDenied);
+    EXPECT_TRUE(key->readFlag(QStringLiteral("kept")).value());
 
     key = Open(*store_, KeyAccess::ReadWrite);
-    EXPECT_EQ(key->DeleteValue(QStringLiteral("missing")).failure(), StoreFailure::ValueNotFound);
-    ASSERT_TRUE(key->Close().ok());
-    EXPECT_FALSE(key->ValueExists(QStringLiteral("kept")));
-    EXPECT_FALSE(key->WriteFlag(QStringLiteral("kept"), false).ok());
+    EXPECT_EQ(key->deleteValue(QStringLiteral("missing")).failure(), StoreFailure::ValueNotFound);
+    ASSERT_TRUE(key->close().ok());
+    EXPECT_FALSE(key->valueExists(QStringLiteral("kept")));
+    EXPECT_FALSE(key->writeFlag(QStringLiteral("kept"), false).ok());
 }
 
 TEST_P(SettingsStoreRules, OddNamesAndTextsRoundTrip) {
@@ -172,18 +172,18 @@ TEST_P(SettingsStoreRules, OddNamesAndTextsRoundTrip) {
     };
     auto key = Open(*store_, KeyAccess::ReadWriteCreate);
     for (std::size_t i = 0; i < std::size(names); ++i)
-        ASSERT_TRUE(key->WriteText(names[i], texts[i % std::size(texts)]).ok());
+        ASSERT_TRUE(key->writeText(names[i], texts[i % std::size(texts)]).ok());
     key = Reopen(key, KeyAccess::ReadOnly);
 
     for (std::size_t i = 0; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i].toStdString());
-        StoreResult<QString> read = key->ReadText(names[i]);
+        StoreResult<QString> read = key->readText(names[i]);
         ASSERT_TRUE(read.ok()) << read.status().detail().toStdString();
         EXPECT_EQ(read.value(), texts[i % std::size(texts)]);
     }
     // "a/b" and "a//b" stay two values.
-    EXPECT_NE(key->ReadText(QStringLiteral("a//b")).value(),
-              key->ReadText(QStringLiteral("a/b")).value());
+    EXPECT_NE(key->readText(QStringLiteral("a//b")).value(),
+              key->readText(QStringLiteral("a/b")).value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SettingsStoreRules,
@@ -240,14 +240,14 @@ TEST_F(SettingsFile, StaysPrivateToItsOwner) {
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     auto key = Open(store_, KeyAccess::ReadWriteCreate);
     EXPECT_EQ(PermissionsOfFile(), ownerOnly); // before anything is written
-    ASSERT_TRUE(key->WriteText(QStringLiteral("Password"), QStringLiteral("secret")).ok());
-    ASSERT_TRUE(key->Close().ok());
+    ASSERT_TRUE(key->writeText(QStringLiteral("Password"), QStringLiteral("secret")).ok());
+    ASSERT_TRUE(key->close().ok());
     EXPECT_EQ(PermissionsOfFile(), ownerOnly);
 
     for (int save = 0; save < 2; ++save) {
         key = Open(store_, KeyAccess::ReadWrite);
-        ASSERT_TRUE(key->WriteText(QStringLiteral("Password"), QStringLiteral("other")).ok());
-        ASSERT_TRUE(key->Close().ok());
+        ASSERT_TRUE(key->writeText(QStringLiteral("Password"), QStringLiteral("other")).ok());
+        ASSERT_TRUE(key->close().ok());
         EXPECT_EQ(PermissionsOfFile(), ownerOnly);
     }
 
@@ -268,16 +268,16 @@ TEST_F(SettingsFile, DamagedLinesCostOnlyTheirOwnValue) {
                                  "HIDEOFFLINE=dword:0\n"
                                  "iwidth=dword:12345678 9\n");
     auto key = Open(store_, KeyAccess::ReadWrite);
-    EXPECT_EQ(key->ReadText(QStringLiteral("Gender")).value(), QStringLiteral("male"));
-    EXPECT_EQ(key->ReadText(QStringLiteral("Age")).status().failure(), StoreFailure::WrongType);
-    EXPECT_EQ(key->ReadText(QStringLiteral("Education")).status().failure(),
-              StoreFailure::WrongType);
-    EXPECT_EQ(key->ReadDword(QStringLiteral("iwidth")).status().failure(), StoreFailure::WrongType);
-    EXPECT_FALSE(key->ReadFlag(QStringLiteral("hideoffline")).value()); // the later line wins
+    EXPECT_EQ(key->readText(QStringLiteral("Gender")).value(), QStringLiteral("male"));
+    EXPECT_EQ(key->readText(QStringLiteral("Age")).status().failure(), StoreFailure::wrongType);
+    EXPECT_EQ(key->readText(QStringLiteral("Education")).status().failure(),
+              StoreFailure::wrongType);
+    EXPECT_EQ(key->readDword(QStringLiteral("iwidth")).status().failure(), StoreFailure::wrongType);
+    EXPECT_FALSE(key->readFlag(QStringLiteral("hideoffline")).value()); // the later line wins
 
     // Writing something else keeps the unreadable lines as they were.
-    ASSERT_TRUE(key->WriteFlag(QStringLiteral("AutoUpdate"), true).ok());
-    ASSERT_TRUE(key->Close().ok());
+    ASSERT_TRUE(key->writeFlag(QStringLiteral("AutoUpdate"), true).ok());
+    ASSERT_TRUE(key->close().ok());
     const QByteArray contents = ReadAll(SettingsFilePath());
     EXPECT_TRUE(contents.contains("\nAge=sz:bad escape \\q\n")) << contents.constData();
     EXPECT_TRUE(contents.contains("\nEducation=number:12\n")) << contents.constData();

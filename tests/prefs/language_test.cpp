@@ -209,7 +209,7 @@ TEST(LanguageFile, ReplacesOnlyTheStringsTheFileFills) {
   <Group><msgTyping Caption="nested"/></Group>
 </Language>)");
     const WarningCatcher warnings;
-    const LanguageFile file = LanguageFile::Load(path);
+    const LanguageFile file = LanguageFile::load(path);
     ASSERT_EQ(file.status(), LanguageFile::Status::Loaded);
 
     LanguageStrings strings;
@@ -244,7 +244,7 @@ TEST(LanguageFile, MissingFileIsSilentAndChangesNothing) {
     const LangsFolder folder;
     const WarningCatcher warnings;
     const LanguageFile file =
-        LanguageFile::Load(LanguageFilePath(folder.appFolder(), u"German.lang"_s));
+        LanguageFile::load(LanguageFilePath(folder.appFolder(), u"German.lang"_s));
     EXPECT_EQ(file.status(), LanguageFile::Status::Missing);
     EXPECT_EQ(file.caption(u"msgDone"_s), QString());
 
@@ -274,7 +274,7 @@ TEST(LanguageFile, DamagedFileIsReportedOnceAndTheDefaultsStay) {
         const QString path = folder.write(u"German.lang"_s, c.bytes);
         const WarningCatcher warnings;
 
-        const LanguageFile file = LanguageFile::Load(path);
+        const LanguageFile file = LanguageFile::load(path);
         EXPECT_EQ(file.status(), LanguageFile::Status::Malformed);
         ASSERT_EQ(warnings.caught().size(), 1);
         EXPECT_TRUE(warnings.caught().first().contains(path));
@@ -296,7 +296,7 @@ TEST(LanguageFile, UnreadableFileIsReportedAndTreatedAsMissing) {
     const QString path = LanguageFilePath(folder.appFolder(), u"German.lang"_s);
     ASSERT_TRUE(QDir().mkdir(path)); // a folder where the file should be
     const WarningCatcher warnings;
-    const LanguageFile file = LanguageFile::Load(path);
+    const LanguageFile file = LanguageFile::load(path);
     EXPECT_EQ(file.status(), LanguageFile::Status::Unreadable);
     EXPECT_EQ(warnings.caught().size(), 1);
     EXPECT_FALSE(file.isLoaded());
@@ -311,7 +311,7 @@ TEST(LanguageFile, HonoursTheDeclaredEncoding) {
                                        "e\"/><AboutCaption Caption=\"\xDC"
                                        "ber\"/>"
                                        "</Language>");
-    const LanguageFile file = LanguageFile::Load(path);
+    const LanguageFile file = LanguageFile::load(path);
     ASSERT_TRUE(file.isLoaded()) << file.problem().toStdString();
     LanguageStrings strings;
     LoadLanguageStrings(file, strings);
@@ -331,14 +331,14 @@ TEST(LanguageFile, PathIsTheLangsFolderOfTheProgramFolder) {
 // The files installed beside the program.
 class ShippedLanguageFile : public ::testing::TestWithParam<const char*> {
 protected:
-    static LanguageFile Load(const char* name) {
-        return LanguageFile::Load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/") +
+    static LanguageFile load(const char* name) {
+        return LanguageFile::load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/") +
                                   QLatin1String(name));
     }
 };
 
 TEST_P(ShippedLanguageFile, FillsEveryStringAndKeepsItsPlaceholdersAndLineBreaks) {
-    const LanguageFile file = Load(GetParam());
+    const LanguageFile file = load(GetParam());
     ASSERT_TRUE(file.isLoaded()) << file.problem().toStdString();
     for (LanguageKey key : AllLanguageKeys()) {
         const QString name = LanguageKeyName(key);
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Langs, ShippedLanguageFile,
 
 TEST(ShippedLanguageFiles, EnglishRepeatsTheDefaults) {
     const LanguageFile file =
-        LanguageFile::Load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/English.lang"));
+        LanguageFile::load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/English.lang"));
     ASSERT_TRUE(file.isLoaded());
     const QString site = QLatin1String(build::kMakerWebSite);
     for (LanguageKey key : AllLanguageKeys()) {
@@ -379,9 +379,9 @@ TEST(ShippedLanguageFiles, EnglishRepeatsTheDefaults) {
 
 TEST(ShippedLanguageFiles, GermanCoversTheSameControlsAsEnglish) {
     const LanguageFile english =
-        LanguageFile::Load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/English.lang"));
+        LanguageFile::load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/English.lang"));
     const LanguageFile german =
-        LanguageFile::Load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/German.lang"));
+        LanguageFile::load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/German.lang"));
     ASSERT_TRUE(english.isLoaded() && german.isLoaded());
 
     QStringList englishNames;

@@ -26,16 +26,16 @@ struct Planted {
 };
 
 void Plant(SettingsStore& store, const QList<Planted>& values) {
-    auto key = std::move(store.OpenKey(KeyAccess::ReadWriteCreate)).value();
+    auto key = std::move(store.openKey(KeyAccess::ReadWriteCreate)).value();
     ASSERT_NE(key, nullptr);
     for (const Planted& planted : values) {
         StoreStatus written;
         if (planted.value.typeId() == QMetaType::UInt)
-            written = key->WriteDword(planted.name, planted.value.toUInt());
+            written = key->writeDword(planted.name, planted.value.toUInt());
         else if (planted.value.typeId() == QMetaType::QString)
-            written = key->WriteText(planted.name, planted.value.toString());
+            written = key->writeText(planted.name, planted.value.toString());
         else
-            written = key->WriteBinary(planted.name, planted.value.toByteArray());
+            written = key->writeBinary(planted.name, planted.value.toByteArray());
         ASSERT_TRUE(written.ok()) << planted.name.toStdString();
     }
 }
@@ -46,19 +46,19 @@ QVariant Dword(quint32 value) {
 
 // The stored value of name in any spelling, as a QVariant of its type; invalid when missing.
 QVariant Stored(SettingsStore& store, const QString& name) {
-    auto key = std::move(store.OpenKey(KeyAccess::ReadOnly)).value();
-    if (!key || !key->ValueExists(name))
+    auto key = std::move(store.openKey(KeyAccess::ReadOnly)).value();
+    if (!key || !key->valueExists(name))
         return {};
-    if (StoreResult<quint32> dword = key->ReadDword(name); dword.ok())
+    if (StoreResult<quint32> dword = key->readDword(name); dword.ok())
         return Dword(dword.value());
-    if (StoreResult<QString> text = key->ReadText(name); text.ok())
+    if (StoreResult<QString> text = key->readText(name); text.ok())
         return text.value();
-    return key->ReadBinary(name).value();
+    return key->readBinary(name).value();
 }
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void Load() { LoadSettings(store_, settings_, demographic_, session_); }
+    void load() { LoadSettings(store_, settings_, demographic_, session_); }
     StoreStatus Save() { return SaveSettings(store_, settings_, demographic_, session_); }
 
     test::TempHome home_; // the autostart entry is looked up in it
@@ -69,8 +69,8 @@ protected:
 };
 
 TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
-    Load();
-    EXPECT_FALSE(store_.KeyExists()); // loading creates nothing
+    load();
+    EXPECT_FALSE(store_.keyExists()); // loading creates nothing
     for (const std::atomic<bool>* on :
          {&settings_.AutoUpdate, &settings_.ShowLastMsg, &settings_.RememberWindowSize,
           &settings_.RememberMainWindowSize, &settings_.ShowDemoGraphics})
@@ -147,7 +147,7 @@ void ExpectFullStoreLoaded(const Settings& s, const Demographics& d, const Sessi
 
 TEST_F(SettingsTest, LoadsEveryStoredValue) {
     Plant(store_, FullStore());
-    Load();
+    load();
     ExpectFullStoreLoaded(settings_, demographic_, session_, QString());
 }
 
@@ -172,7 +172,7 @@ TEST(SettingsLoad, UnreadableValueIsSkippedAndTheRestLoads) {
         if (c.wrong.isValid())
             Plant(store, {{QString::fromLatin1(c.name), c.wrong}});
         else
-            store.FailReadsOf(QString::fromLatin1(c.name));
+            store.failReadsOf(QString::fromLatin1(c.name));
         Settings settings;
         Demographics demographic;
         SessionState session;
@@ -183,8 +183,8 @@ TEST(SettingsLoad, UnreadableValueIsSkippedAndTheRestLoads) {
 
 TEST_F(SettingsTest, StoreThatCannotBeOpenedLoadsDefaults) {
     Plant(store_, FullStore());
-    store_.FailOpens();
-    Load();
+    store_.failOpens();
+    load();
     EXPECT_TRUE(settings_.AutoUpdate);
     EXPECT_FALSE(settings_.AutoSignin);
     EXPECT_TRUE(settings_.ShowDemoGraphics);
@@ -199,7 +199,7 @@ TEST_F(SettingsTest, AutorunComesFromTheAutostartEntry) {
     for (const auto& c : cases) {
         Plant(store_, {{QStringLiteral("Autorun"), Dword(c.stored)}});
         SetAutorun(c.registered, QStringLiteral("/usr/bin/quillo"));
-        Load();
+        load();
         EXPECT_EQ(settings_.Autorun, c.registered) << "stored " << c.stored;
     }
 }
@@ -207,7 +207,7 @@ TEST_F(SettingsTest, AutorunComesFromTheAutostartEntry) {
 TEST_F(SettingsTest, DetectedLanguageSkipsTheStoredOne) {
     Plant(store_, {{QStringLiteral("AutoDetectLanguage"), Dword(1)},
                    {QStringLiteral("CurrentLang"), QStringLiteral("Deutsch.lang")}});
-    Load();
+    load();
     EXPECT_TRUE(settings_.AutoDetectLanguage);
     EXPECT_TRUE(settings_.CurrentLang.get().isEmpty());
 }
@@ -218,14 +218,14 @@ TEST_F(SettingsTest, MissingDemographicValueAsksForThem) {
                    {QStringLiteral("Age"), QString()},
                    {QStringLiteral("Education"), QString()},
                    {QStringLiteral("AnnualHouseHold"), QString()}});
-    Load();
+    load();
     EXPECT_FALSE(settings_.ShowDemoGraphics); // all four exist, empty or not
 
     {
-        auto key = std::move(store_.OpenKey(KeyAccess::ReadWrite)).value();
-        ASSERT_TRUE(key->DeleteValue(QStringLiteral("Education")).ok());
+        auto key = std::move(store_.openKey(KeyAccess::ReadWrite)).value();
+        ASSERT_TRUE(key->deleteValue(QStringLiteral("Education")).ok());
     }
-    Load();
+    load();
     EXPECT_TRUE(settings_.ShowDemoGraphics);
 }
 
@@ -233,7 +233,7 @@ TEST_F(SettingsTest, SaveWritesEveryValueInOrder) {
     session_.Email.set(kAlice);
     settings_.RememberSignin = true;
     ASSERT_TRUE(Save().ok());
-    EXPECT_EQ(store_.Names(), QStringList({"Auto signin",
+    EXPECT_EQ(store_.names(), QStringList({"Auto signin",
                                            "Remember signin",
                                            "Email",
                                            "Password",
@@ -271,10 +271,10 @@ TEST_F(SettingsTest, ForgottenCredentialsAreSavedEmpty) {
 }
 
 TEST_F(SettingsTest, SaveStopsAtTheFirstFailingWrite) {
-    store_.FailWritesOf(QStringLiteral("autodetectlanguage"));
+    store_.failWritesOf(QStringLiteral("autodetectlanguage"));
     const StoreStatus saved = Save();
     EXPECT_EQ(saved.failure(), StoreFailure::IoError);
-    EXPECT_EQ(store_.Names(), QStringList({"Auto signin", "Remember signin", "Email", "Password"}));
+    EXPECT_EQ(store_.names(), QStringList({"Auto signin", "Remember signin", "Email", "Password"}));
 }
 
 TEST(SettingsFileRoundTrip, WindowSizeFlagKeepsOneValueUnderBothSpellings) {
@@ -497,7 +497,7 @@ TEST_F(SettingsTest, ConsentIsPerAccount) {
     ASSERT_TRUE(first.ok());
     EXPECT_TRUE(first.value());
     EXPECT_TRUE(settings_.ShowStatus); // never seen: left as it was
-    EXPECT_TRUE(store_.KeyExists());   // the key is created for the answer to come
+    EXPECT_TRUE(store_.keyExists());   // the key is created for the answer to come
 
     ASSERT_TRUE(WriteAccountConsent(store_, kAlice, false).ok());
     StoreResult<bool> again =
@@ -512,7 +512,7 @@ TEST_F(SettingsTest, ConsentIsPerAccount) {
     Plant(store_, {{kAlice, QStringLiteral("yes")}});
     settings_.ShowStatus = true;
     StoreResult<bool> broken = ReadAccountConsent(store_, kAlice, settings_);
-    EXPECT_EQ(broken.status().failure(), StoreFailure::WrongType);
+    EXPECT_EQ(broken.status().failure(), StoreFailure::wrongType);
     EXPECT_FALSE(broken.value());
     EXPECT_TRUE(settings_.ShowStatus);
 }
@@ -520,7 +520,7 @@ TEST_F(SettingsTest, ConsentIsPerAccount) {
 TEST_F(SettingsTest, StatusPostedTodayLastsOneCalendarDay) {
     const QDate day(2009, 6, 15);
     EXPECT_FALSE(WasStatusPostedToday(store_, kAlice, day).value());
-    EXPECT_FALSE(store_.KeyExists()); // asking creates nothing
+    EXPECT_FALSE(store_.keyExists()); // asking creates nothing
     ASSERT_TRUE(MarkStatusPostedToday(store_, kAlice, day).ok());
 
     EXPECT_EQ(Stored(store_, QStringLiteral("Lastday") + kAlice),
@@ -531,7 +531,7 @@ TEST_F(SettingsTest, StatusPostedTodayLastsOneCalendarDay) {
 
     Plant(store_, {{QStringLiteral("Lastday") + kAlice, Dword(1)}});
     StoreResult<bool> broken = WasStatusPostedToday(store_, kAlice, day);
-    EXPECT_EQ(broken.status().failure(), StoreFailure::WrongType);
+    EXPECT_EQ(broken.status().failure(), StoreFailure::wrongType);
     EXPECT_FALSE(broken.value());
 }
 
@@ -546,7 +546,7 @@ TEST_F(SettingsTest, WindowSizesAreStoredAndRead) {
 
     Plant(store_, {{QStringLiteral("iwidth"), QStringLiteral("640")}});
     StoreResult<WindowSize> broken = LoadChatWindowSize(store_);
-    EXPECT_EQ(broken.status().failure(), StoreFailure::WrongType);
+    EXPECT_EQ(broken.status().failure(), StoreFailure::wrongType);
     EXPECT_EQ(broken.value(), (WindowSize{0, 480}));
     // The window then falls back to the default width.
     settings_.RememberWindowSize = true;

@@ -163,7 +163,7 @@ TEST_F(StartupCheckTest, AFetchThatThrowsFailsTheCheckAndTheOutcomeIsStillReport
     EXPECT_FALSE(check.run());
     EXPECT_TRUE(ip_.get().isEmpty());
     EXPECT_EQ(reports, QList<int>{0});
-    EXPECT_TRUE(check.FetchRemoteVersion().isEmpty());
-    EXPECT_EQ(check.CheckForUpdate(), StartupCheck::UpdateAnswer::CheckFailed)
+    EXPECT_TRUE(check.fetchRemoteVersion().isEmpty());
+    EXPECT_EQ(check.checkForUpdate(), StartupCheck::UpdateAnswer::CheckFailed)
         << "a check without an answer is not \"no new version\"";
 }

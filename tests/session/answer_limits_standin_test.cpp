@@ -36,8 +36,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(standin_.started()) << standin_.problem().toStdString();
         http_ = std::make_unique<HttpLayer>(state_, standin_.endpoints());
-        http_->ResetServiceClient(nullptr);
-        http_->ResetChannelClient();
+        http_->resetServiceClient(nullptr);
+        http_->resetChannelClient();
     }
 
     void fault(const char* host, const char* path, const char* action) {
@@ -69,16 +69,16 @@ TEST_F(AnswerLimitTest, OversizedServiceAnswersFailAtOnceWithinTheirLimit) {
     } kinds[] = {
         {"service page", "www.facebook.test", "/home.php",
          [](HttpLayer& http) {
-             return http.ServiceGet(QStringLiteral("/home.php"), QString()).isEmpty();
+             return http.serviceGet(QStringLiteral("/home.php"), QString()).isEmpty();
          }},
         {"AJAX post", "www.facebook.test", "/ajax/chat/send.php",
          [](HttpLayer& http) {
-             return !http.AjaxPost(QStringLiteral("/ajax/chat/send.php"),
+             return !http.ajaxPost(QStringLiteral("/ajax/chat/send.php"),
                                    {{QStringLiteral("msg_text"), QStringLiteral("hi")}});
          }},
         {"long poll", "0.*", "/x/*",
          [](HttpLayer& http) {
-             return http.ChannelGet(QStringLiteral("http://0.channel12.facebook.test/x/0/true/"
+             return http.channelGet(QStringLiteral("http://0.channel12.facebook.test/x/0/true/"
                                                    "p_100000418294721=0?__a=1"),
                                     QString()) == u"reconnect";
          }},
@@ -100,7 +100,7 @@ TEST_F(AnswerLimitTest, OversizedServiceAnswersFailAtOnceWithinTheirLimit) {
     }
     // The clients are fit for the next request: a broken connection is not reused.
     standin_.control(QStringLiteral("faults/clear"));
-    EXPECT_FALSE(http_->ServiceGet(QStringLiteral("/"), QString()).isEmpty());
+    EXPECT_FALSE(http_->serviceGet(QStringLiteral("/"), QString()).isEmpty());
 }
 
 TEST_F(AnswerLimitTest, ABodyOfExactlyTheLimitIsTakenAndOneByteMoreFailsWhole) {
@@ -163,7 +163,7 @@ TEST_F(AnswerLimitTest, TheBuddyListOfFiveThousandFriendsAllOnlineFitsTheService
     ASSERT_TRUE(SignInAs(state, http, QStringLiteral("many@quillo.test"), QStringLiteral("many")));
 
     const QString answer =
-        http.ServicePost(QStringLiteral("/ajax/chat/buddy_list.php"), QString(),
+        http.servicePost(QStringLiteral("/ajax/chat/buddy_list.php"), QString(),
                          FormFields{{QStringLiteral("user"), state.UserId.get()},
                                     {QStringLiteral("popped_out"), QStringLiteral("false")},
                                     {QStringLiteral("force_render"), QStringLiteral("true")},

@@ -150,7 +150,7 @@ TEST_F(SignInTest, RedirectsAreFollowedByTheSystem) {
 
 TEST_F(SignInTest, SessionCookiesReachTheChannelClientOnePerLine) {
     ASSERT_EQ(signIn(), (std::pair{1, 1}));
-    http_->ServiceGet(QStringLiteral("/home.php"), QString()); // harvests the sign-in cookies
+    http_->serviceGet(QStringLiteral("/home.php"), QString()); // harvests the sign-in cookies
     const CookieJar jar = http_->serviceJar();
     ASSERT_NE(jar.find(QStringLiteral("made_write_conn")), nullptr);
     const QList<QByteArray> lines = http_->channelCookieLines();
@@ -165,7 +165,7 @@ TEST_F(SignInTest, DroppingTheChannelEndsAHeldPollAtOnce) {
     standin_.control(QStringLiteral("settings"), {{"hold_ms", 20000}});
     ASSERT_EQ(signIn(), (std::pair{1, 1}));
     // The channel client gets the session's cookies with the next service request.
-    http_->ServiceGet(QStringLiteral("/home.php"), QString());
+    http_->serviceGet(QStringLiteral("/home.php"), QString());
     const QString seq = QString::number(
         standin_.controlGet(QStringLiteral("channel?id=") + kAlice)[u"next_seq"].toInteger());
     // Nothing waits on the channel, so this poll is held for the whole hold time.
@@ -174,11 +174,11 @@ TEST_F(SignInTest, DroppingTheChannelEndsAHeldPollAtOnce) {
                          QStringLiteral("?__a=1&nctr[n]=1 ");
     QString answer;
     QElapsedTimer sinceDrop;
-    QThread* poller = QThread::create([&] { answer = http_->ChannelGet(held, QString()); });
+    QThread* poller = QThread::create([&] { answer = http_->channelGet(held, QString()); });
     poller->start();
     EXPECT_TRUE(standin_.waitForHeldPolls(1)) << "the poll must be held before it is dropped";
     sinceDrop.start();
-    http_->DropChannelConnection();
+    http_->dropChannelConnection();
     ASSERT_TRUE(poller->wait(5000));
     delete poller;
     EXPECT_EQ(answer, QStringLiteral("reconnect"));
@@ -249,8 +249,8 @@ TEST(SignInTls, CredentialsGoOnlyToTheServiceOverTls) {
     {
         SessionState state;
         HttpLayer http(state, standin.endpoints());
-        http.ResetServiceClient(nullptr);
-        loginPage = http.ServiceGet(standin.endpoints().rootUrl(), QString());
+        http.resetServiceClient(nullptr);
+        loginPage = http.serviceGet(standin.endpoints().rootUrl(), QString());
     }
     const QString servedAttribute = QStringLiteral("action=\"") + served + u'"';
     ASSERT_TRUE(loginPage.contains(servedAttribute)) << loginPage.left(2000).toStdString();

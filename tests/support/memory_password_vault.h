@@ -11,7 +11,7 @@ namespace quillo::test {
 
 class MemoryPasswordVault final : public PasswordVault {
 public:
-    VaultRead Read(const QString& email) override {
+    VaultRead read(const QString& email) override {
         ++reads;
         if (!answering)
             return {};
@@ -21,14 +21,14 @@ public:
         return {VaultAnswer::Done, *found};
     }
 
-    VaultAnswer Write(const QString& email, const QString& password) override {
+    VaultAnswer write(const QString& email, const QString& password) override {
         if (!answering)
             return VaultAnswer::NoKeyring;
         entries.insert(email, password);
         return VaultAnswer::Done;
     }
 
-    VaultAnswer Remove(const QString& email) override {
+    VaultAnswer remove(const QString& email) override {
         if (!answering)
             return VaultAnswer::NoKeyring;
         entries.remove(email);

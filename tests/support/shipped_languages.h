@@ -56,7 +56,7 @@ inline LanguageStrings StringsFromFile(const QByteArray& bytes) {
     const QTemporaryDir folder;
     WriteLanguageFile(folder.path(), QStringLiteral("German.lang"), bytes);
     const LanguageFile file =
-        LanguageFile::Load(LanguageFilePath(folder.path(), QStringLiteral("German.lang")));
+        LanguageFile::load(LanguageFilePath(folder.path(), QStringLiteral("German.lang")));
     EXPECT_TRUE(file.isLoaded()) << file.problem().toStdString();
     LanguageStrings strings;
     LoadLanguageStrings(file, strings);

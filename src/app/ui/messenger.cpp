@@ -98,7 +98,7 @@ void Messenger::start() {
     engine_.loadSettings(*store_, settings_, vault_.get(), &keeping);
     notePasswordKeeping(keeping);
     settings_.CurrentLang.set(DetectLanguage() + QStringLiteral(".lang"));
-    languageFile_ = LanguageFile::Load(LanguageFilePath(settings_.CurrentLang.get()));
+    languageFile_ = LanguageFile::load(LanguageFilePath(settings_.CurrentLang.get()));
     LoadLanguageStrings(languageFile_, strings_);
 
     splash_ = std::make_unique<SplashScreen>();

@@ -14,19 +14,19 @@ KeychainPasswordVault::KeychainPasswordVault(QString service, std::chrono::milli
 
 KeychainPasswordVault::~KeychainPasswordVault() = default;
 
-VaultRead KeychainPasswordVault::Read(const QString& email) {
-    return Run(Kind::Read, email, QString());
+VaultRead KeychainPasswordVault::read(const QString& email) {
+    return run(Kind::Read, email, QString());
 }
 
-VaultAnswer KeychainPasswordVault::Write(const QString& email, const QString& password) {
-    return Run(Kind::Write, email, password).answer;
+VaultAnswer KeychainPasswordVault::write(const QString& email, const QString& password) {
+    return run(Kind::Write, email, password).answer;
 }
 
-VaultAnswer KeychainPasswordVault::Remove(const QString& email) {
-    return Run(Kind::Remove, email, QString()).answer;
+VaultAnswer KeychainPasswordVault::remove(const QString& email) {
+    return run(Kind::Remove, email, QString()).answer;
 }
 
-VaultRead KeychainPasswordVault::Run(Kind kind, const QString& email, const QString& password) {
+VaultRead KeychainPasswordVault::run(Kind kind, const QString& email, const QString& password) {
     if (*stalled_) {
         lastError_ = QStringLiteral("the keyring has not yet answered an earlier request");
         return {};

@@ -34,16 +34,16 @@ public:
                                    std::chrono::milliseconds timeout = kDefaultTimeout);
     ~KeychainPasswordVault() override;
 
-    VaultRead Read(const QString& email) override;
-    VaultAnswer Write(const QString& email, const QString& password) override;
-    VaultAnswer Remove(const QString& email) override;
+    VaultRead read(const QString& email) override;
+    VaultAnswer write(const QString& email, const QString& password) override;
+    VaultAnswer remove(const QString& email) override;
 
     // Why the last call answered NoKeyring, for a developer; empty after an answer.
     QString lastError() const { return lastError_; }
 
 private:
     enum class Kind { Read, Write, Remove };
-    VaultRead Run(Kind kind, const QString& email, const QString& password);
+    VaultRead run(Kind kind, const QString& email, const QString& password);
 
     QString service_;
     std::chrono::milliseconds timeout_;

@@ -64,7 +64,7 @@ TEST_P(LanguageStandInTest, TheMainWindowsOwnTextsAreInTheLanguageOfTheFile) {
               expected(LanguageKey::msgPasswordInFile));
 
     // The consent cannot be stored: the box says so.
-    store_->FailWritesOf(kAliceEmail);
+    store_->failWritesOf(kAliceEmail);
     QStringList boxes;
     auto* watcher = new QTimer(messenger_.get());
     QObject::connect(watcher, &QTimer::timeout, [&boxes] {

@@ -93,7 +93,7 @@ TEST_F(MainWindowKeys, EveryMenuCommandHasALetterOfItsOwnInEveryLanguage) {
         SCOPED_TRACE(language);
         MainWindow window(strings_);
         if (*language)
-            ApplyLanguageCaptions(LanguageFile::Load(langs + QLatin1String(language)), &window);
+            ApplyLanguageCaptions(LanguageFile::load(langs + QLatin1String(language)), &window);
         const auto unique = [](const QList<QAction*>& actions, const QString& where) {
             QStringList letters;
             for (QAction* action : actions) {

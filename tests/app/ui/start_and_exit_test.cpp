@@ -118,7 +118,7 @@ TEST_F(StartAndExitTest, ANewerVersionAtStartSaysSoOpensTheDownloadPageAndEnds) 
     QTest::qWait(1300); // longer than the pause before the main window would come
     EXPECT_EQ(messenger.mainWindow(), nullptr);
     EXPECT_FALSE(messenger.trayIcon()->systemTrayIcon()->isVisible());
-    EXPECT_TRUE(kept->KeyExists()) << "the settings are saved all the same";
+    EXPECT_TRUE(kept->keyExists()) << "the settings are saved all the same";
     EXPECT_TRUE(standin_.requests(QStringLiteral("path=/login.php")).isEmpty());
 }
 

@@ -76,7 +76,7 @@ TEST_P(MenuLetterTest, ALetterInTheOpenMenuChoosesItsCommand) {
     const MenuLetterCase& c = GetParam();
     if (*c.language)
         ApplyLanguageCaptions(
-            LanguageFile::Load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/") +
+            LanguageFile::load(QStringLiteral(QUILLO_SOURCE_DIR "/resources/Langs/") +
                                QLatin1String(c.language)),
             tree.get());
     build({"O1:Ann", "X2:Bob"});

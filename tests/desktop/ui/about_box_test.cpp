@@ -37,7 +37,7 @@ LanguageFile SpanishFile(const QTemporaryDir& dir) {
   <Version Caption="replaced by the version line"/>
 </Language>)xml");
     out.close();
-    return LanguageFile::Load(out.fileName());
+    return LanguageFile::load(out.fileName());
 }
 
 TEST(AboutBox, EnglishCaptions) {
@@ -72,7 +72,7 @@ TEST(AboutBox, TranslationFillsItsOwnVersionPattern) {
 
 // The credit line is a caption of the file too: it read "by" in every language.
 TEST(AboutBox, TheShippedGermanFileTranslatesTheCreditLine) {
-    const LanguageFile file = LanguageFile::Load(test::ShippedLanguageFilePath("German.lang"));
+    const LanguageFile file = LanguageFile::load(test::ShippedLanguageFilePath("German.lang"));
     ASSERT_TRUE(file.isLoaded());
     const LanguageStrings strings = test::GermanStrings();
     AboutBox box(strings, file);

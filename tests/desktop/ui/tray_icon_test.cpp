@@ -199,7 +199,7 @@ TEST(TrayIcon, TheLanguageFileTranslatesTheMenu) {
 </Language>)xml");
     out.close();
     quillo::TrayIcon tray;
-    quillo::ApplyLanguageCaptions(quillo::LanguageFile::Load(out.fileName()), tray.menu());
+    quillo::ApplyLanguageCaptions(quillo::LanguageFile::load(out.fileName()), tray.menu());
     QStringList captions;
     for (const QAction* action : tray.menu()->actions())
         captions.append(action->text());

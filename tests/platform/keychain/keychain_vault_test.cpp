@@ -52,18 +52,18 @@ QByteArray FileContents() {
 
 // The stored text value name, read past the settings operations.
 QString StoredText(SettingsStore& store, const QString& name) {
-    auto key = std::move(store.OpenKey(KeyAccess::ReadOnly)).value();
-    return key ? key->ReadText(name).value() : QString();
+    auto key = std::move(store.openKey(KeyAccess::ReadOnly)).value();
+    return key ? key->readText(name).value() : QString();
 }
 
 // The settings file of an older version: the password as plain text.
 void WriteOlderFile(SettingsStore& store, const QString& email, const QString& password) {
-    auto key = std::move(store.OpenKey(KeyAccess::ReadWriteCreate)).value();
+    auto key = std::move(store.openKey(KeyAccess::ReadWriteCreate)).value();
     ASSERT_NE(key, nullptr);
-    ASSERT_TRUE(key->WriteFlag(QStringLiteral("Remember signin"), true).ok());
-    ASSERT_TRUE(key->WriteText(QStringLiteral("Email"), email).ok());
-    ASSERT_TRUE(key->WriteText(QStringLiteral("Password"), password).ok());
-    ASSERT_TRUE(key->Close().ok());
+    ASSERT_TRUE(key->writeFlag(QStringLiteral("Remember signin"), true).ok());
+    ASSERT_TRUE(key->writeText(QStringLiteral("Email"), email).ok());
+    ASSERT_TRUE(key->writeText(QStringLiteral("Password"), password).ok());
+    ASSERT_TRUE(key->close().ok());
 }
 
 // A load and a save as the program does them at its start and end.
@@ -73,7 +73,7 @@ struct Round {
     SessionState session;
     PasswordKeeping keeping;
 
-    void Load(SettingsStore& store, PasswordVault& vault) {
+    void load(SettingsStore& store, PasswordVault& vault) {
         LoadSettings(store, settings, demographic, session, &vault, &keeping);
     }
     StoreStatus Save(SettingsStore& store, PasswordVault& vault) {
@@ -93,7 +93,7 @@ protected:
         if (IsSkipped())
             return;
         for (const QString& email : {kAlice, kBob})
-            EXPECT_EQ(vault_.Remove(email), VaultAnswer::Done) << vault_.lastError().toStdString();
+            EXPECT_EQ(vault_.remove(email), VaultAnswer::Done) << vault_.lastError().toStdString();
     }
 
     // The entries the Secret Service holds for email under the test's service, asked over D-Bus
@@ -123,7 +123,7 @@ protected:
 TEST_F(SecretService, OlderFilesPasswordMovesIntoTheKeyringAndComesBack) {
     WriteOlderFile(store_, kAlice, kPassword);
     Round first;
-    first.Load(store_, vault_);
+    first.load(store_, vault_);
     EXPECT_EQ(first.session.Password.get(), kPassword);
     ASSERT_TRUE(first.Save(store_, vault_).ok());
     EXPECT_FALSE(first.keeping.noKeyring) << vault_.lastError().toStdString();
@@ -134,7 +134,7 @@ TEST_F(SecretService, OlderFilesPasswordMovesIntoTheKeyringAndComesBack) {
     EXPECT_EQ(EntriesInKeyring(kAlice), 1);
 
     Round next; // the next start
-    next.Load(store_, vault_);
+    next.load(store_, vault_);
     EXPECT_EQ(next.session.Email.get(), kAlice);
     EXPECT_EQ(next.session.Password.get(), kPassword);
     EXPECT_FALSE(next.keeping.noKeyring);
@@ -150,7 +150,7 @@ TEST_F(SecretService, ForgettingTheSignInRemovesThePasswordEverywhere) {
 
     // As the window saves when the box is cleared: the address is emptied first.
     Round forgotten;
-    forgotten.Load(store_, vault_);
+    forgotten.load(store_, vault_);
     forgotten.settings.RememberSignin = false;
     forgotten.session.Email.set(QString());
     forgotten.session.Password.set(QString());
@@ -158,30 +158,30 @@ TEST_F(SecretService, ForgettingTheSignInRemovesThePasswordEverywhere) {
     EXPECT_EQ(EntriesInKeyring(kAlice), 0);
     EXPECT_EQ(StoredText(store_, QStringLiteral("Email")), QString());
     EXPECT_EQ(StoredText(store_, QStringLiteral("Password")), QString());
-    EXPECT_EQ(vault_.Read(kAlice).answer, VaultAnswer::NotFound);
+    EXPECT_EQ(vault_.read(kAlice).answer, VaultAnswer::NotFound);
 }
 
 TEST_F(SecretService, EachAccountHasAnEntryOfItsOwn) {
-    ASSERT_EQ(vault_.Write(kAlice, QStringLiteral("first")), VaultAnswer::Done)
+    ASSERT_EQ(vault_.write(kAlice, QStringLiteral("first")), VaultAnswer::Done)
         << vault_.lastError().toStdString();
-    ASSERT_EQ(vault_.Write(kBob, QStringLiteral("bobs")), VaultAnswer::Done);
-    ASSERT_EQ(vault_.Write(kAlice, kPassword), VaultAnswer::Done); // replaces, adds none
+    ASSERT_EQ(vault_.write(kBob, QStringLiteral("bobs")), VaultAnswer::Done);
+    ASSERT_EQ(vault_.write(kAlice, kPassword), VaultAnswer::Done); // replaces, adds none
     EXPECT_EQ(EntriesInKeyring(kAlice), 1);
-    EXPECT_EQ(vault_.Read(kAlice).password, kPassword);
-    EXPECT_EQ(vault_.Read(kBob).password, QStringLiteral("bobs"));
+    EXPECT_EQ(vault_.read(kAlice).password, kPassword);
+    EXPECT_EQ(vault_.read(kBob).password, QStringLiteral("bobs"));
     // Another service name sees none of them.
     KeychainPasswordVault other(kService + QStringLiteral(" 2"));
-    EXPECT_EQ(other.Read(kAlice).answer, VaultAnswer::NotFound);
+    EXPECT_EQ(other.read(kAlice).answer, VaultAnswer::NotFound);
 
-    ASSERT_EQ(vault_.Remove(kAlice), VaultAnswer::Done);
-    EXPECT_EQ(vault_.Read(kAlice).answer, VaultAnswer::NotFound);
-    EXPECT_EQ(vault_.Remove(kAlice), VaultAnswer::Done); // nothing left to remove
-    const VaultRead bob = vault_.Read(kBob);
+    ASSERT_EQ(vault_.remove(kAlice), VaultAnswer::Done);
+    EXPECT_EQ(vault_.read(kAlice).answer, VaultAnswer::NotFound);
+    EXPECT_EQ(vault_.remove(kAlice), VaultAnswer::Done); // nothing left to remove
+    const VaultRead bob = vault_.read(kBob);
     EXPECT_EQ(bob.answer, VaultAnswer::Done);
     EXPECT_EQ(bob.password, QStringLiteral("bobs"));
 
     // The settings file remembers one account: signing in as bob forgets alice's password.
-    ASSERT_EQ(vault_.Write(kAlice, kPassword), VaultAnswer::Done);
+    ASSERT_EQ(vault_.write(kAlice, kPassword), VaultAnswer::Done);
     WriteOlderFile(store_, kAlice, QString());
     Round asBob;
     asBob.settings.RememberSignin = true;
@@ -189,7 +189,7 @@ TEST_F(SecretService, EachAccountHasAnEntryOfItsOwn) {
     asBob.session.Password.set(QStringLiteral("bobs2"));
     ASSERT_TRUE(asBob.Save(store_, vault_).ok());
     EXPECT_EQ(EntriesInKeyring(kAlice), 0);
-    EXPECT_EQ(vault_.Read(kBob).password, QStringLiteral("bobs2"));
+    EXPECT_EQ(vault_.read(kBob).password, QStringLiteral("bobs2"));
 }
 
 // Settings that fall back to the file when the keyring does not answer, for both suites below.
@@ -206,7 +206,7 @@ void ExpectTheFileKeepsThePassword(SettingsStore& store, PasswordVault& vault) {
     EXPECT_EQ(file.st_mode & 0777, 0600u);
 
     Round next;
-    next.Load(store, vault);
+    next.load(store, vault);
     EXPECT_EQ(next.session.Password.get(), kPassword);
 
     next.settings.RememberSignin = false;
@@ -231,12 +231,12 @@ protected:
 };
 
 TEST_F(NoSecretService, EveryCallSaysNoKeyring) {
-    const VaultRead read = vault_.Read(kAlice);
+    const VaultRead read = vault_.read(kAlice);
     EXPECT_EQ(read.answer, VaultAnswer::NoKeyring);
     EXPECT_TRUE(read.password.isEmpty());
     EXPECT_FALSE(vault_.lastError().isEmpty());
-    EXPECT_EQ(vault_.Write(kAlice, kPassword), VaultAnswer::NoKeyring);
-    EXPECT_EQ(vault_.Remove(kAlice), VaultAnswer::NoKeyring);
+    EXPECT_EQ(vault_.write(kAlice, kPassword), VaultAnswer::NoKeyring);
+    EXPECT_EQ(vault_.remove(kAlice), VaultAnswer::NoKeyring);
 }
 
 TEST_F(NoSecretService, TheSettingsFileKeepsThePasswordPrivateAndSaysSo) {
@@ -246,7 +246,7 @@ TEST_F(NoSecretService, TheSettingsFileKeepsThePasswordPrivateAndSaysSo) {
 TEST_F(NoSecretService, APasswordLeftInTheKeyringIsReportedUnreadable) {
     WriteOlderFile(store_, kAlice, QString()); // the keyring held it on the last run
     Round round;
-    round.Load(store_, vault_);
+    round.load(store_, vault_);
     EXPECT_EQ(round.session.Email.get(), kAlice);
     EXPECT_TRUE(round.session.Password.get().isEmpty());
     EXPECT_TRUE(round.keeping.noKeyring);
@@ -273,7 +273,7 @@ TEST(HungSecretService, IsGivenUpOnOnceAndTheFileKeepsThePassword) {
     KeychainPasswordVault vault(kService, 1500ms);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(vault.Read(kAlice).answer, VaultAnswer::NoKeyring);
+    EXPECT_EQ(vault.read(kAlice).answer, VaultAnswer::NoKeyring);
     EXPECT_GE(clock.elapsed(), 1000); // it did wait: the bus hung, it did not fail
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(vault.lastError().isEmpty());

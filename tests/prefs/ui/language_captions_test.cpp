@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(kGermanFile);
         out.close();
-        file_ = LanguageFile::Load(out.fileName());
+        file_ = LanguageFile::load(out.fileName());
         ASSERT_TRUE(file_.isLoaded());
     }
 
@@ -162,8 +162,8 @@ TEST_F(LanguageCaptions, NoUsableFileLeavesTheDesignCaptions) {
     bad.close();
 
     for (const LanguageFile& file :
-         {LanguageFile(), LanguageFile::Load(LanguageFilePath(dir_.path(), u"Missing.lang"_s)),
-          LanguageFile::Load(bad.fileName())}) {
+         {LanguageFile(), LanguageFile::load(LanguageFilePath(dir_.path(), u"Missing.lang"_s)),
+          LanguageFile::load(bad.fileName())}) {
         QWidget window;
         auto* signIn = Add<QPushButton>(&window, "btnSignin", u"Sign in"_s);
         ApplyLanguageCaptions(file, &window);
