@@ -1,9 +1,10 @@
 // The contact tree with 5,000 friends, on a shown window of the offscreen platform.
 //
-//  - BuddyTree/Build: buildBuddyTree from the full list, nobody online, until its last slice
-//    of nodes is in the tree.
-//  - BuddyTree/Reconcile/Indexed: updateBuddyTree with a snapshot of all 5,000 ids in another
-//    order, so that every friend moves to the Online group: the tree's index by id.
+//  - BuddyTree/Build: the roster loads the full list, nobody online, and the tree shows it
+//    until its last slice of nodes is in.
+//  - BuddyTree/Reconcile/Indexed: the roster applies a snapshot of all 5,000 ids in another
+//    order, so that every friend moves to the Online group, and the tree follows its moves:
+//    both by their indexes by id.
 //  - BuddyTree/Reconcile/LinearSearch: the same snapshot on the same kind of tree, done the
 //    straightforward way: for each Online node a scan of the snapshot, for each id a walk over
 //    the group comparing each node's id in decimal, each move one node taken and one added.
@@ -20,6 +21,7 @@
 #include <random>
 
 #include "contacts/buddy_entry.h"
+#include "contacts/roster.h"
 #include "contacts/ui/buddy_tree.h"
 #include "prefs/language_strings.h"
 #include "ratio_reporter.h"
@@ -57,12 +59,21 @@ const quillo::LanguageStrings& strings() {
     return texts;
 }
 
-std::unique_ptr<BuddyTree> shownTree() {
-    auto tree = std::make_unique<BuddyTree>(strings());
-    tree->resize(260, 600);
-    tree->show();
+// A tree shown on screen and the roster it shows.
+struct ShownTree {
+    quillo::Roster roster;
+    std::unique_ptr<BuddyTree> tree;
+    BuddyTree* operator->() const { return tree.get(); }
+    BuddyTree& operator*() const { return *tree; }
+};
+
+std::unique_ptr<ShownTree> shownTree() {
+    auto shown = std::make_unique<ShownTree>();
+    shown->tree = std::make_unique<BuddyTree>(shown->roster, strings());
+    shown->tree->resize(260, 600);
+    shown->tree->show();
     QCoreApplication::processEvents();
-    return tree;
+    return shown;
 }
 
 QTreeWidgetItem* findLinear(QTreeWidgetItem* group, const QString& idText) {
@@ -104,16 +115,16 @@ void reconcileLinear(BuddyTree& tree, const QList<ContactId>& snapshot) {
     tree.setUpdatesEnabled(true);
 }
 
-// buildBuddyTree and the turns of the event loop that make a long list's nodes.
-void buildWhole(BuddyTree& tree, const QList<quillo::BuddyEntry>& contacts) {
-    tree.buildBuddyTree(contacts);
-    while (tree.isBuilding())
+// Loading the roster and the turns of the event loop that make a long list's nodes.
+void buildWhole(ShownTree& shown, const QList<quillo::BuddyEntry>& contacts) {
+    shown.roster.load(contacts);
+    while (shown->isBuilding())
         QCoreApplication::processEvents();
 }
 
 void Build(benchmark::State& state) {
     const Account& a = account();
-    const std::unique_ptr<BuddyTree> tree = shownTree();
+    const std::unique_ptr<ShownTree> tree = shownTree();
     for (auto _ : state) {
         buildWhole(*tree, a.contacts);
         QCoreApplication::processEvents();
@@ -124,7 +135,7 @@ BENCHMARK(Build)->Name("BuddyTree/Build")->Unit(benchmark::kMillisecond);
 template <typename Reconcile>
 void reconcileEveryIteration(benchmark::State& state, Reconcile reconcile) {
     const Account& a = account();
-    const std::unique_ptr<BuddyTree> tree = shownTree();
+    const std::unique_ptr<ShownTree> tree = shownTree();
     for (auto _ : state) {
         state.PauseTiming();
         buildWhole(*tree, a.contacts);
@@ -136,14 +147,16 @@ void reconcileEveryIteration(benchmark::State& state, Reconcile reconcile) {
 }
 
 void Indexed(benchmark::State& state) {
-    reconcileEveryIteration(state, [](BuddyTree& tree, const QList<ContactId>& snapshot) {
-        tree.updateBuddyTree(snapshot);
+    reconcileEveryIteration(state, [](ShownTree& shown, const QList<ContactId>& snapshot) {
+        shown.roster.applyOnlineSet(snapshot);
     });
 }
 BENCHMARK(Indexed)->Name("BuddyTree/Reconcile/Indexed")->Unit(benchmark::kMillisecond);
 
 void LinearSearch(benchmark::State& state) {
-    reconcileEveryIteration(state, reconcileLinear);
+    reconcileEveryIteration(state, [](ShownTree& shown, const QList<ContactId>& snapshot) {
+        reconcileLinear(*shown, snapshot);
+    });
 }
 BENCHMARK(LinearSearch)
     ->Name("BuddyTree/Reconcile/LinearSearch")
@@ -160,16 +173,17 @@ QStringList members(const QTreeWidgetItem* group) {
 
 bool sameResult() {
     const Account& a = account();
-    const std::unique_ptr<BuddyTree> fast = shownTree();
-    const std::unique_ptr<BuddyTree> slow = shownTree();
+    const std::unique_ptr<ShownTree> fast = shownTree();
+    const std::unique_ptr<ShownTree> slow = shownTree();
     buildWhole(*fast, a.contacts);
     buildWhole(*slow, a.contacts);
-    fast->updateBuddyTree(a.snapshot);
-    reconcileLinear(*slow, a.snapshot);
-    const QStringList online = members(fast->onlineGroup());
-    return online.size() == kFriends && online == members(slow->topLevelItem(0)) &&
-           fast->onlineGroup()->text(0) == slow->topLevelItem(0)->text(0) &&
-           fast->offlineGroup()->childCount() == 0 && slow->topLevelItem(1)->childCount() == 0;
+    fast->roster.applyOnlineSet(a.snapshot);
+    reconcileLinear(**slow, a.snapshot);
+    const QStringList online = members((*fast)->onlineGroup());
+    return online.size() == kFriends && online == members((*slow)->topLevelItem(0)) &&
+           (*fast)->onlineGroup()->text(0) == (*slow)->topLevelItem(0)->text(0) &&
+           (*fast)->offlineGroup()->childCount() == 0 &&
+           (*slow)->topLevelItem(1)->childCount() == 0;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "chat/history.h"
 #include "chat/poll_thread.h"
 #include "contacts/buddy_list.h"
+#include "conversation/display_text.h"
 #include "conversation/received_text.h"
 #include "conversation/text_codecs.h"
 #include "session/answer_limits.h"
@@ -35,7 +36,12 @@ SessionEngine::SessionEngine(Endpoints endpoints, const LanguageStrings& strings
         FetchImage(http_.endpoints(), url, http_.endpoints().rootUrl(), bytes,
                    answer_limits::kProfilePicture, http_.exitInterruption());
         return bytes;
-    }) {}
+    }) {
+    // A snapshot names friends new to the roster by id only; the last buddy-list answer's user
+    // information knows them.
+    roster_.setNameLookup(
+        [this](ContactId id) { return NameFromBuddyTail(id.toText(), state_.BuddyTail.get()); });
+}
 
 SessionEngine::~SessionEngine() {
     // Nothing reaches the front end any more, every request ends now, and no new one starts.
@@ -168,6 +174,7 @@ bool SessionEngine::signIn(const QString& email, const QString& password,
     }
     if (promoContext_)
         AskStatusConsent(*promoContext_, email, questions.allowStatusPosts);
+    roster_.clear(); // the last session's friends go before the new one reports anything
     if (cancelledAttemptEnding) {
         // At most one attempt at a time: this one follows when the cancelled one has ended.
         nextAttempt_ = Credentials{email, password};
@@ -320,7 +327,7 @@ void SessionEngine::handleBuddyList(int code, BuddyList lines) {
     if (phase_ != Phase::Live || state_.Stopping)
         return; // a refresh from a session that is ending changes nothing
     if (code == 1) {
-        emit presenceChanged(ParseOnlineIds(lines));
+        roster_.applyOnlineSet(ParseOnlineIds(lines));
         return;
     }
     afterFirstBuddyList(lines);
@@ -330,7 +337,8 @@ void SessionEngine::afterFirstBuddyList(const BuddyList& lines) {
     promo_.ChattingPosted = false;
     state_.HistoryLoading = false;
     const QList<BuddyEntry> contacts = ParseBuddyLines(lines);
-    emit buddyListLoaded(contacts);
+    roster_.load(contacts);
+    emit buddyListLoaded();
 
     const QString homePage = state_.HomePage.get();
     const bool replay = replayHistory_;
@@ -417,6 +425,10 @@ std::optional<ChatMessage> SessionEngine::messageOf(const MessageRecord& record)
         if (seen)
             return std::nullopt;
     }
+    // A friend's live line proves the friend is online; replayed lines prove nothing.
+    if (!message.own && message.live)
+        roster_.setPresence(message.from, true);
+    message.conversationFriend = roster_.statusOf(message.conversation);
     return message;
 }
 
@@ -465,7 +477,12 @@ void SessionEngine::sendMessage(ContactId to, const QString& text) {
     senderThread_.post([this, to, text] {
         SendOutcome outcome = SendOutcome::NotSent;
         runGuarded("sending a message", [&] { outcome = sender_.send(to.toText(), text); });
-        deliverHere([this, to, text, outcome] { emit messageSent(to, text, outcome); });
+        deliverHere([this, to, text, outcome] {
+            emit messageSent(to, text, outcome);
+            // The service said the friend is offline, whatever the last snapshot said.
+            if (outcome == SendOutcome::Offline && phase_ == Phase::Live)
+                roster_.setPresence(to, false);
+        });
     });
 }
 
@@ -539,19 +556,15 @@ QString SessionEngine::ownEscapedName() const {
 }
 
 QString SessionEngine::ownName() const {
-    return DecodeUnicodeEscapes(state_.FullName.get());
+    return DisplayName(state_.FullName.get());
 }
 
 QString SessionEngine::ownFirstName() const {
-    return DecodeUnicodeEscapes(state_.FirstName.get());
+    return DisplayName(state_.FirstName.get());
 }
 
 QString SessionEngine::friendPictureUrl(ContactId id) const {
     return FriendPictureUrl(id.toText(), state_.FriendPictures.get());
-}
-
-QString SessionEngine::friendNameFromLastList(ContactId id) const {
-    return NameFromBuddyTail(id.toText(), state_.BuddyTail.get());
 }
 
 QString SessionEngine::siteUrl(const QString& path) const {

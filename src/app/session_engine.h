@@ -27,6 +27,7 @@
 #include "chat/send_message.h"
 #include "contacts/buddy_entry.h"
 #include "contacts/buddy_thread.h"
+#include "contacts/roster.h"
 #include "prefs/language_strings.h"
 #include "prefs/settings.h"
 #include "promo/banner_thread.h"
@@ -93,9 +94,9 @@ public:
     bool sessionEnding() const { return state_.Stopping || !signedIn(); }
     // A friend's picture address from the last friend list; empty when it gave none.
     QString friendPictureUrl(ContactId id) const;
-    // A friend's name from the last buddy list's user information, for a friend a presence
-    // snapshot names by id only; empty when it does not know the friend.
-    QString friendNameFromLastList(ContactId id) const;
+    // The session's friends, their names and presence: every view reads them here and follows
+    // its signals. Emptied when a sign-in starts, loaded with the session's first buddy list.
+    const Roster& roster() const { return roster_; }
     // Pages the windows open: path on the service's site and on the maker's.
     QString siteUrl(const QString& path) const;
     QString makerUrl(const QString& path) const;
@@ -175,9 +176,10 @@ signals:
     // SessionExpired, NoContacts), BannerReady.
     void sessionEvent(quillo::SessionEventName name);
     void signInRefused(quillo::SignInRefusal why);
-    void buddyListLoaded(const QList<quillo::BuddyEntry>& contacts);
-    void presenceChanged(const QList<quillo::ContactId>& online);
-    // Lines for the conversations, oldest first, each once.
+    // The session's first buddy list is in the roster: the session is under way.
+    void buddyListLoaded();
+    // Lines for the conversations, oldest first, each once. A friend's live line has marked
+    // them online in the roster first.
     void messagesArrived(const QList<quillo::ChatMessage>& messages);
     // The channel dropped lines that the histories could not give back: these conversations may
     // miss some.
@@ -240,6 +242,7 @@ private:
     StartupCheck startupCheck_;
     TaskThread senderThread_{QStringLiteral("quillo-sender")};
     PictureLoader pictures_;
+    Roster roster_;
 
     BannerDecoder bannerDecoder_;
     WaitableFlag bannerStop_; // the program ends: the banner worker's waits end at once

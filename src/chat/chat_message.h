@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "contacts/friend_status.h"
 #include "session/contact_id.h"
 
 namespace quillo {
@@ -18,6 +19,9 @@ struct ChatMessage {
     bool own = false;       // the user's own line (replayed from history)
     bool live = false;      // arrived through the long poll (the view follows the bottom)
     bool replayed = false;  // another person's line replayed from history (no notice)
+    // The conversation's friend as the roster had them when the line arrived (after a live line
+    // of theirs marked them online).
+    FriendStatus conversationFriend;
 };
 
 } // namespace quillo

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 
 #include "conversation/display_text.h"
-#include "conversation/text_codecs.h"
 
 namespace quillo {
 
@@ -42,8 +41,8 @@ ConsoleFrontEnd::ConsoleFrontEnd(ConsoleOptions options, QTextStream& out, QObje
                                                        : QStringLiteral("input")}});
         finish(1);
     });
-    connect(&engine_, &SessionEngine::buddyListLoaded, this, &ConsoleFrontEnd::onBuddyListLoaded);
-    connect(&engine_, &SessionEngine::presenceChanged, this, &ConsoleFrontEnd::onPresenceChanged);
+    connect(&engine_, &SessionEngine::buddyListLoaded, this, &ConsoleFrontEnd::printContacts);
+    connect(&engine_.roster(), &Roster::moved, this, &ConsoleFrontEnd::onPresenceMoves);
     connect(&engine_, &SessionEngine::messagesArrived, this,
             [this](const QList<ChatMessage>& messages) {
                 for (const ChatMessage& message : messages)
@@ -114,50 +113,30 @@ void ConsoleFrontEnd::onSessionEvent(SessionEventName name) {
 }
 
 QString ConsoleFrontEnd::nameOf(ContactId id) const {
-    const auto it = contacts_.constFind(id);
-    return it == contacts_.constEnd() ? id.toText() : it->name;
+    const std::optional<RosterFriend> person = engine_.roster().find(id);
+    return person ? person->name : id.toText();
 }
 
-void ConsoleFrontEnd::onBuddyListLoaded(const QList<BuddyEntry>& contacts) {
-    contacts_.clear();
-    order_.clear();
-    for (const BuddyEntry& entry : contacts) {
-        if (!contacts_.contains(entry.id))
-            order_.append(entry.id);
-        contacts_[entry.id] = {DecodeUnicodeEscapes(entry.name), entry.online};
+void ConsoleFrontEnd::onPresenceMoves(const QList<PresenceMove>& moves) {
+    for (const PresenceMove& move : moves) {
+        out_.emitEvent(QStringLiteral("presence"),
+                       move.name + strings_.text(move.online ? LanguageKey::msgOnlinenotify
+                                                             : LanguageKey::msgOfflinenotify),
+                       {{QStringLiteral("id"), move.id.toText()},
+                        {QStringLiteral("name"), move.name},
+                        {QStringLiteral("online"), move.online}});
     }
-    printContacts();
-}
-
-void ConsoleFrontEnd::setPresence(ContactId id, bool online) {
-    const auto it = contacts_.find(id);
-    if (it == contacts_.end() || it->online == online)
-        return;
-    it->online = online;
-    out_.emitEvent(QStringLiteral("presence"),
-                   it->name + strings_.text(online ? LanguageKey::msgOnlinenotify
-                                                   : LanguageKey::msgOfflinenotify),
-                   {{QStringLiteral("id"), id.toText()},
-                    {QStringLiteral("name"), it->name},
-                    {QStringLiteral("online"), online}});
-}
-
-void ConsoleFrontEnd::onPresenceChanged(const QList<ContactId>& online) {
-    const QSet<ContactId> now(online.cbegin(), online.cend());
-    for (const ContactId id : std::as_const(order_))
-        setPresence(id, now.contains(id));
 }
 
 void ConsoleFrontEnd::printContacts() {
     QJsonArray online, offline;
     QStringList onlineLines, offlineLines;
-    for (const ContactId id : std::as_const(order_)) {
-        const Contact& c = contacts_[id];
+    for (const RosterFriend& c : engine_.roster().friends()) {
         (c.online ? online : offline)
-            .append(
-                QJsonObject{{QStringLiteral("id"), id.toText()}, {QStringLiteral("name"), c.name}});
+            .append(QJsonObject{{QStringLiteral("id"), c.id.toText()},
+                                {QStringLiteral("name"), c.name}});
         (c.online ? onlineLines : offlineLines)
-            .append(QStringLiteral("  %1  (%2)").arg(c.name, id.toText()));
+            .append(QStringLiteral("  %1  (%2)").arg(c.name, c.id.toText()));
     }
     const QString text =
         QStringLiteral("%1 (%2)\n%3%4 (%5)\n%6")
@@ -173,11 +152,9 @@ void ConsoleFrontEnd::printContacts() {
 
 void ConsoleFrontEnd::onMessage(const ChatMessage& message) {
     const QString text = MessagePlainText(message.text);
-    QString name = DecodeUnicodeEscapes(message.fromName);
+    QString name = DisplayName(message.fromName);
     if (name.isEmpty())
         name = nameOf(message.from);
-    if (!message.own && message.live)
-        setPresence(message.from, true); // a message proves its sender is online
     out_.emitEvent(QStringLiteral("message"),
                    QStringLiteral("[%1] %2: %3").arg(clock(message.time), name, text),
                    {{QStringLiteral("from"), message.from.toText()},
@@ -201,14 +178,14 @@ void ConsoleFrontEnd::onTyping(ContactId from, bool typing) {
 
 ContactId ConsoleFrontEnd::resolveTarget(const QString& target) const {
     const ContactId byId = ContactId::fromText(target);
-    if (contacts_.contains(byId))
+    if (engine_.roster().find(byId))
         return byId;
     ContactId found;
-    for (const ContactId id : order_) {
-        if (contacts_[id].name.startsWith(target, Qt::CaseInsensitive)) {
+    for (const RosterFriend& c : engine_.roster().friends()) {
+        if (c.id != found && c.name.startsWith(target, Qt::CaseInsensitive)) {
             if (found.isValid())
                 return {}; // more than one: not unique
-            found = id;
+            found = c.id;
         }
     }
     return found;
@@ -252,8 +229,6 @@ void ConsoleFrontEnd::onMessageSent(ContactId to, const QString& text, SendOutco
     case SendOutcome::Offline:
         line = strings_.format(LanguageKey::msgOffline, {nameOf(to), text});
         result = QStringLiteral("offline");
-        if (contacts_.contains(to))
-            contacts_[to].online = false;
         break;
     case SendOutcome::NotSent:
         line = strings_.text(LanguageKey::msgNoReponse);

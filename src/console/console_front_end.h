@@ -41,14 +41,8 @@ signals:
     void finished(int exitCode);
 
 private:
-    struct Contact {
-        QString name; // decoded
-        bool online = false;
-    };
-
     void onSessionEvent(SessionEventName name);
-    void onBuddyListLoaded(const QList<BuddyEntry>& contacts);
-    void onPresenceChanged(const QList<ContactId>& online);
+    void onPresenceMoves(const QList<PresenceMove>& moves);
     void onMessage(const ChatMessage& message);
     void onTyping(ContactId from, bool typing);
     void onMessageSent(ContactId to, const QString& text, SendOutcome outcome);
@@ -57,15 +51,12 @@ private:
     // The contact a typed target names: an id, or a unique prefix of a name.
     ContactId resolveTarget(const QString& target) const;
     void printContacts();
-    void setPresence(ContactId id, bool online);
     void signOut();
     void finish(int exitCode);
 
     ConsoleOptions options_;
     ConsoleOutput out_;
     LanguageStrings strings_;
-    QHash<ContactId, Contact> contacts_;
-    QList<ContactId> order_; // contacts in the list's order
     int pendingSends_ = 0;
     bool quitRequested_ = false;
     bool finished_ = false;

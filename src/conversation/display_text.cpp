@@ -1,5 +1,6 @@
 #include "conversation/display_text.h"
 
+#include "conversation/character_references.h"
 #include "conversation/text_codecs.h"
 #include "session/html_entities.h"
 
@@ -10,6 +11,10 @@ QString MessagePlainText(QString escaped) {
     QString text = DecodeUnicodeEscapes(StripBackslashEscapes(escaped));
     text.replace(QStringLiteral("<Br>"), QStringLiteral("\n"), Qt::CaseInsensitive);
     return DecodeEntities(text);
+}
+
+QString DisplayName(const QString& escaped) {
+    return DecodeCharacterReferences(DecodeUnicodeEscapes(escaped));
 }
 
 } // namespace quillo

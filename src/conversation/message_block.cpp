@@ -1,6 +1,6 @@
 #include "conversation/message_block.h"
 
-#include "conversation/character_references.h"
+#include "conversation/display_text.h"
 #include "conversation/message_html.h"
 #include "conversation/message_time.h"
 #include "conversation/shown_text.h"
@@ -22,7 +22,7 @@ QString ColorToHtml(quint32 rgb) {
 }
 
 QString SenderNameHtml(const QString& escapedName) {
-    return EscapeForView(ShownName(DecodeCharacterReferences(DecodeUnicodeEscapes(escapedName))));
+    return EscapeForView(ShownName(DisplayName(escapedName)));
 }
 
 QString ViewMessageHeader(const QString& escapedName, const QString& timeStamp) {

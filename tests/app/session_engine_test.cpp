@@ -26,6 +26,7 @@ using quillo::test::WaitUntil;
 using namespace quillo;
 using namespace quillo::test;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -40,11 +41,10 @@ public:
                 [this](SessionEventName name) { note(sessionEventKey(name)); });
         connect(&engine, &SessionEngine::signInRefused, this,
                 [this](SignInRefusal why) { note(QStringLiteral("refused %1").arg(int(why))); });
-        connect(&engine, &SessionEngine::buddyListLoaded, this,
-                [this](const QList<BuddyEntry>& list) {
-                    contacts = list;
-                    note(QStringLiteral("buddy_list_loaded"));
-                });
+        connect(&engine, &SessionEngine::buddyListLoaded, this, [this, &engine] {
+            contacts = engine.roster().friends();
+            note(QStringLiteral("buddy_list_loaded"));
+        });
         connect(&engine, &SessionEngine::messagesArrived, this,
                 [this](const QList<ChatMessage>& m) { messages.append(m); });
         connect(&engine, &SessionEngine::messageSent, this,
@@ -64,7 +64,7 @@ public:
     bool saw(const QString& what) const { return events.contains(what); }
 
     QStringList events;
-    QList<BuddyEntry> contacts;
+    QList<RosterFriend> contacts;
     QList<ChatMessage> messages;
     QList<SendOutcome> outcomes;
     QString picture;
@@ -148,6 +148,45 @@ TEST_F(EngineTest, SessionRunsFromSignInToSignOutOnTheFrontEndThread) {
     EXPECT_FALSE(engine->state().PollRunning);
     EXPECT_FALSE(engine->state().BuddyRefreshRunning);
     EXPECT_TRUE(seen.onOwnThread) << "every signal arrives on the front end's thread";
+}
+
+// What the service says of a friend's presence reaches the roster however it comes: a send it
+// refuses because the friend left, and a live line from them; a new sign-in starts afresh.
+TEST_F(EngineTest, TheRosterFollowsWhatTheSessionLearnsOfPresence) {
+    auto engine = newEngine();
+    Observer seen(*engine);
+    QStringList moves;
+    QObject::connect(&engine->roster(), &Roster::moved, [&](const QList<PresenceMove>& list) {
+        for (const PresenceMove& move : list)
+            moves.append((move.online ? u'+' : u'-') + move.name);
+    });
+    signInFully(*engine, seen);
+    const ContactId zoe = ContactId::fromText(kZoe);
+    ASSERT_TRUE(engine->roster().isOnline(zoe));
+    EXPECT_EQ(engine->roster().find(zoe)->name, QStringLiteral("Zoë Ångström"));
+
+    standin_.control(QStringLiteral("act"), {{"as", kZoe}, {"online", false}});
+    engine->sendMessage(zoe, QStringLiteral("still there?"));
+    ASSERT_TRUE(WaitUntil([&] { return !seen.outcomes.isEmpty(); }));
+    EXPECT_EQ(seen.outcomes, QList<SendOutcome>{SendOutcome::Offline});
+    EXPECT_FALSE(engine->roster().isOnline(zoe));
+
+    standin_.control(QStringLiteral("act"),
+                     {{"as", kZoe}, {"send", QJsonObject{{"to", kAlice}, {"text", "back"}}}});
+    ASSERT_TRUE(WaitUntil([&] {
+        return std::any_of(seen.messages.cbegin(), seen.messages.cend(),
+                           [](const ChatMessage& m) { return m.text == u"back"; });
+    }));
+    const auto back = std::find_if(seen.messages.cbegin(), seen.messages.cend(),
+                                   [](const ChatMessage& m) { return m.text == u"back"; });
+    EXPECT_EQ(back->conversationFriend, (FriendStatus{QStringLiteral("Zoë Ångström"), true}))
+        << "the line says what the roster knew once it had arrived";
+    EXPECT_EQ(moves, (QStringList{u"-Zoë Ångström"_s, u"+Zoë Ångström"_s}));
+
+    engine->signOut();
+    ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("signed_out")); }));
+    ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword));
+    EXPECT_TRUE(engine->roster().isEmpty()) << "the last session's friends went at once";
 }
 
 TEST_F(EngineTest, SignOutPostsTheStatusThenEndsEveryRequestOfTheSession) {

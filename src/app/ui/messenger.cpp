@@ -24,11 +24,9 @@
 #include "app/ui/splash_screen.h"
 #include "contacts/buddy_list.h"
 #include "contacts/ui/buddy_tree.h"
-#include "conversation/character_references.h"
 #include "conversation/display_text.h"
 #include "conversation/emoticons.h"
 #include "conversation/shown_text.h"
-#include "conversation/text_codecs.h"
 #include "conversation/ui/chat_log_viewer.h"
 #include "conversation/ui/chat_window.h"
 #include "conversation/ui/link_label.h"
@@ -150,13 +148,11 @@ void Messenger::createMainWindow() {
 
     auto* window = new MainWindow(strings_);
     mainWindow_ = window;
-    tree_ = new BuddyTree(strings_, window);
+    // Before the dispatcher: the tree shows a roster change before the notices tell of it.
+    tree_ = new BuddyTree(engine_.roster(), strings_, window);
     tree_->applyHideOffline(settings_.HideOffline);
-    // A snapshot names new online friends by id only; the last buddy-list answer knows them.
-    tree_->setNameLookup([this](ContactId id) { return engine_.friendNameFromLastList(id); });
     window->setContactTree(tree_);
-    dispatcher_ =
-        new SessionDispatcher(engine_, *window, *tree_, strings_, settings_, *store_, this);
+    dispatcher_ = new SessionDispatcher(engine_, *window, strings_, settings_, *store_, this);
     engine_.enableErrorReports(settings_.CurrentLang.get());
     dispatcher_->setPasswordVault(vault_.get());
     connect(dispatcher_, &SessionDispatcher::trayStateChanged, tray_.get(),
@@ -286,10 +282,8 @@ void Messenger::connectChatWindow() {
     connect(dispatcher_, &SessionDispatcher::sessionStarted, chat, &ChatWindow::clearStatus);
     connect(mainWindow_, &MainWindow::loginPageShown, chat, &ChatWindow::removeAllTabs);
     connect(tree_, &BuddyTree::openChatRequested, chat, &ChatWindow::openChatWith);
-    connect(tree_, &BuddyTree::conversationPresenceChanged, chat,
+    connect(dispatcher_, &SessionDispatcher::conversationPresenceChanged, chat,
             &ChatWindow::setConversationPresence);
-    connect(chat, &ChatWindow::friendWentOffline, tree_,
-            [this](ContactId id) { tree_->markBuddyPresence(id, false); });
 }
 
 void Messenger::connectSocialCommands() {
@@ -516,26 +510,24 @@ void EndProgramWhenFinished(const Messenger& messenger) {
 
 // For the desktop's notices, while the chat window is not in front: a friend's newest words,
 // one notice per friend of a batch, so that a burst of lines is not a burst of notices.
-void Messenger::noticeMessages(const QList<IncomingLine>& lines) {
+void Messenger::noticeMessages(const QList<ChatMessage>& lines) {
     if (!settings_.DesktopNotify || chatWindow_->isActiveWindow())
         return;
     QList<ContactId> friends;
-    QHash<ContactId, const IncomingLine*> newest;
-    for (const IncomingLine& line : lines) {
-        const ChatMessage& message = line.message;
+    QHash<ContactId, const ChatMessage*> newest;
+    for (const ChatMessage& message : lines) {
         if (message.own || message.replayed || !message.live)
             continue;
         if (!newest.contains(message.conversation))
             friends.append(message.conversation);
-        newest.insert(message.conversation, &line);
+        newest.insert(message.conversation, &message);
     }
     for (const ContactId id : friends) {
-        const IncomingLine& line = *newest.value(id);
-        const QString name =
-            line.friendInTree.name.isEmpty()
-                ? DecodeCharacterReferences(DecodeUnicodeEscapes(line.message.fromName))
-                : line.friendInTree.name;
-        noticeRouter_->showMessage(name, id, MessagePlainText(line.message.text));
+        const ChatMessage& message = *newest.value(id);
+        const QString name = message.conversationFriend.name.isEmpty()
+                                 ? DisplayName(message.fromName)
+                                 : message.conversationFriend.name;
+        noticeRouter_->showMessage(name, id, MessagePlainText(message.text));
     }
 }
 

@@ -37,7 +37,7 @@ class EngineChatSession;
 class MainWindow;
 class NoticeRouter;
 class NoticeStack;
-struct IncomingLine;
+struct ChatMessage;
 class SearchLogsWindow;
 class SessionDispatcher;
 class SettingsStore;
@@ -102,7 +102,7 @@ private:
     void showMainWindow();
     void onMainWindowClosed();
     void checkForUpdate();
-    void noticeMessages(const QList<IncomingLine>& lines);
+    void noticeMessages(const QList<ChatMessage>& lines);
     void openMakerPage(const QString& path);
     void shutDown();
     void notePasswordKeeping(const PasswordKeeping& keeping);

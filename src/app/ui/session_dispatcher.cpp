@@ -9,7 +9,6 @@
 
 #include "app/session_engine.h"
 #include "app/ui/main_window.h"
-#include "contacts/ui/buddy_tree.h"
 #include "conversation/text_codecs.h"
 #include "desktop/ui/desktop_pictures.h"
 #include "platform/ui/plain_text.h"
@@ -29,21 +28,20 @@ QPixmap ProgramIconForBox(const QWidget& owner) {
 
 } // namespace
 
-SessionDispatcher::SessionDispatcher(SessionEngine& engine, MainWindow& window, BuddyTree& tree,
+SessionDispatcher::SessionDispatcher(SessionEngine& engine, MainWindow& window,
                                      const LanguageStrings& strings, Settings& settings,
                                      SettingsStore& store, QObject* parent)
     : QObject(parent)
     , engine_(engine)
     , window_(window)
-    , tree_(tree)
     , strings_(strings)
     , settings_(settings)
     , store_(store) {
     connect(&engine_, &SessionEngine::sessionEvent, this, &SessionDispatcher::onSessionEvent);
     connect(&engine_, &SessionEngine::signInRefused, this, &SessionDispatcher::onSignInRefused);
     connect(&engine_, &SessionEngine::buddyListLoaded, this, &SessionDispatcher::onBuddyListLoaded);
-    connect(&engine_, &SessionEngine::presenceChanged, this, &SessionDispatcher::onPresenceChanged);
-    connect(&engine_, &SessionEngine::messagesArrived, this, &SessionDispatcher::onMessages);
+    connect(&engine_.roster(), &Roster::moved, this, &SessionDispatcher::onPresenceMoves);
+    connect(&engine_, &SessionEngine::messagesArrived, this, &SessionDispatcher::chatMessages);
     connect(&engine_, &SessionEngine::messagesMayBeMissing, this,
             [this](const QList<ContactId>& friends) {
                 for (const ContactId& id : friends)
@@ -73,11 +71,6 @@ SessionDispatcher::SessionDispatcher(SessionEngine& engine, MainWindow& window, 
         window_.setSignInEnabled(true);
         engine_.cancelSignIn();
     });
-    connect(&tree_, &BuddyTree::presenceNotice, this,
-            [this](const QString& name, ContactId id, bool online) {
-                if (!settings_.TurnOffNotify)
-                    emit presenceNotice(name, id, online);
-            });
 }
 
 bool SessionDispatcher::askUser(const QString& question) {
@@ -108,9 +101,6 @@ void SessionDispatcher::startSignIn() {
     if (!window_.remembersSignIn()) {
         window_.setCredentials(QString(), QString());
     }
-    tree_.clearTree();
-    // Last: asking the keyring runs an event loop, and the sign-in's first reports must find
-    // the tree already cleared.
     PasswordKeeping keeping;
     engine_.saveSettings(store_, settings_, vault_, &keeping);
     if (keeping.noKeyring)
@@ -199,9 +189,8 @@ void SessionDispatcher::onSessionEvent(SessionEventName name) {
     }
 }
 
-void SessionDispatcher::onBuddyListLoaded(const QList<BuddyEntry>& contacts) {
+void SessionDispatcher::onBuddyListLoaded() {
     signInAgain_.sessionStarted(steadyMs());
-    tree_.buildBuddyTree(contacts);
     emit trayStateChanged(TrayState::Online);
     window_.hideSigningPanel();
     window_.setSignOutEnabled(true);
@@ -209,28 +198,13 @@ void SessionDispatcher::onBuddyListLoaded(const QList<BuddyEntry>& contacts) {
     window_.showContactPage();
 }
 
-void SessionDispatcher::onPresenceChanged(const QList<ContactId>& online) {
-    tree_.updateBuddyTree(online);
-}
-
-void SessionDispatcher::onMessages(const QList<ChatMessage>& messages) {
-    QList<IncomingLine> lines;
-    lines.reserve(messages.size());
-    for (const ChatMessage& message : messages) {
-        // A friend's live line proves the friend is online; replayed lines prove nothing.
-        if (!message.own && message.live)
-            tree_.markBuddyPresence(message.from, true);
-        FriendInTree friendInTree;
-        if (const QTreeWidgetItem* node =
-                tree_.findBuddyNode(tree_.onlineGroup(), message.conversation)) {
-            friendInTree = {node->text(0), true};
-        } else if (const QTreeWidgetItem* offline =
-                       tree_.findBuddyNode(tree_.offlineGroup(), message.conversation)) {
-            friendInTree.name = offline->text(0);
-        }
-        lines.append({message, friendInTree});
+void SessionDispatcher::onPresenceMoves(const QList<PresenceMove>& moves) {
+    // The contact tree shows the moves first (it connected to the roster before this).
+    for (const PresenceMove& move : moves) {
+        emit conversationPresenceChanged(move.id, move.online);
+        if (!settings_.TurnOffNotify)
+            emit presenceNotice(move.name, move.id, move.online);
     }
-    emit chatMessages(lines);
 }
 
 void SessionDispatcher::signOut() {

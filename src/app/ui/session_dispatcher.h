@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "chat/chat_message.h"
-#include "contacts/buddy_entry.h"
+#include "contacts/roster.h"
 #include "conversation/ui/chat_window.h"
 #include "desktop/ui/desktop_pictures.h"
 #include "session/endpoints.h"
@@ -18,7 +18,6 @@
 
 namespace quillo {
 
-class BuddyTree;
 class LanguageStrings;
 class MainWindow;
 class PasswordVault;
@@ -31,9 +30,8 @@ enum class SignInRefusal;
 class SessionDispatcher final : public QObject {
     Q_OBJECT
 public:
-    SessionDispatcher(SessionEngine& engine, MainWindow& window, BuddyTree& tree,
-                      const LanguageStrings& strings, Settings& settings, SettingsStore& store,
-                      QObject* parent = nullptr);
+    SessionDispatcher(SessionEngine& engine, MainWindow& window, const LanguageStrings& strings,
+                      Settings& settings, SettingsStore& store, QObject* parent = nullptr);
 
     // The Sign in button (and automatic sign-in): the window's steps around the engine's.
     void startSignIn();
@@ -51,12 +49,13 @@ signals:
     void trayStateChanged(TrayState state);
     // The Sign out items of the menus.
     void signOutEnabledChanged(bool enabled);
-    // Lines for the chat window (the dispatcher has marked their senders online first), each
-    // with what the contact tree says of the conversation's friend.
-    void chatMessages(const QList<quillo::IncomingLine>& lines);
+    // Lines for the chat window, each with what the roster said of the conversation's friend.
+    void chatMessages(const QList<quillo::ChatMessage>& lines);
     // The conversation with a friend may miss lines that the service dropped.
     void messagesMayBeMissing(quillo::ContactId friendId);
-    // A friend came or went: the notice, unless notices are turned off.
+    // A friend came or went: the conversation's tab follows, and the notice shows unless
+    // notices are turned off. The name is decoded.
+    void conversationPresenceChanged(quillo::ContactId id, bool online);
     void presenceNotice(const QString& name, quillo::ContactId id, bool online);
     // The session's sign-in succeeded: notices start from the bottom again, the chat window's
     // typing line empties.
@@ -65,9 +64,8 @@ signals:
 private:
     void onSessionEvent(SessionEventName name);
     void onSignInRefused(SignInRefusal why);
-    void onBuddyListLoaded(const QList<BuddyEntry>& contacts);
-    void onPresenceChanged(const QList<ContactId>& online);
-    void onMessages(const QList<ChatMessage>& messages);
+    void onBuddyListLoaded();
+    void onPresenceMoves(const QList<PresenceMove>& moves);
     void onSignedOut();
     void onPicture(const QString& url);
 
@@ -76,7 +74,6 @@ private:
 
     SessionEngine& engine_;
     MainWindow& window_;
-    BuddyTree& tree_;
     const LanguageStrings& strings_;
     Settings& settings_;
     SettingsStore& store_;

@@ -10,7 +10,6 @@
 #include "contacts/ui/buddy_node.h"
 #include "contacts/ui/buddy_tree_delegate.h"
 #include "contacts/ui/buddy_tree_images.h"
-#include "conversation/text_codecs.h"
 #include "platform/heap_tuning.h"
 #include "prefs/language_strings.h"
 
@@ -52,7 +51,7 @@ private:
 
 } // namespace
 
-BuddyTree::BuddyTree(const LanguageStrings& strings, QWidget* parent)
+BuddyTree::BuddyTree(const Roster& roster, const LanguageStrings& strings, QWidget* parent)
     : QTreeWidget(parent)
     , strings_(strings)
     , delegate_(new BuddyTreeDelegate(this))
@@ -84,6 +83,12 @@ BuddyTree::BuddyTree(const LanguageStrings& strings, QWidget* parent)
                 if (!group.isValid())
                     forgetNodes();
             });
+
+    connect(&roster, &Roster::loaded, this, &BuddyTree::buildBuddyTree);
+    connect(&roster, &Roster::moved, this, &BuddyTree::applyPresenceMoves);
+    connect(&roster, &Roster::cleared, this, &BuddyTree::clearTree);
+    if (!roster.isEmpty())
+        buildBuddyTree(roster.friends());
 }
 
 BuddyTree::~BuddyTree() {
@@ -168,7 +173,7 @@ void BuddyTree::ensureGroups() {
     addTopLevelItems({online_, offline_});
 }
 
-void BuddyTree::buildBuddyTree(const QList<BuddyEntry>& contacts) {
+void BuddyTree::buildBuddyTree(const QList<RosterFriend>& contacts) {
     {
         ViewBatch batch(*this);
         clearTree(); // a list still being built goes with it
@@ -182,7 +187,7 @@ void BuddyTree::buildBuddyTree(const QList<BuddyEntry>& contacts) {
         return;
     }
     const qsizetype onlineCount = std::count_if(
-        contacts.cbegin(), contacts.cend(), [](const BuddyEntry& entry) { return entry.online; });
+        contacts.cbegin(), contacts.cend(), [](const RosterFriend& entry) { return entry.online; });
     onlineIndex_.reserve(onlineCount);
     offlineIndex_.reserve(contacts.size() - onlineCount);
     if (contacts.size() <= kSliceNodes)
@@ -210,9 +215,9 @@ void BuddyTree::buildSlice() {
 void BuddyTree::makeNodes(qsizetype end) {
     QList<QTreeWidgetItem*> made[2];
     for (; built_ < end; ++built_) {
-        const BuddyEntry& entry = building_.at(built_);
-        QTreeWidgetItem* node = new BuddyNode(DecodeUnicodeEscapes(entry.name), entry.id,
-                                              entry.online ? kIconOnline : kIconOffline);
+        const RosterFriend& entry = building_.at(built_);
+        QTreeWidgetItem* node =
+            new BuddyNode(entry.name, entry.id, entry.online ? kIconOnline : kIconOffline);
         made[entry.online ? 1 : 0].append(node);
         (entry.online ? onlineIndex_ : offlineIndex_).append(entry.id, node);
     }
@@ -265,52 +270,25 @@ void BuddyTree::releaseHeapWhenIdle() {
         [this] { heapRelease_.post(&GiveBackFreeHeapPages); }, Qt::SingleShotConnection);
 }
 
-void BuddyTree::updateBuddyTree(const QList<ContactId>& online) {
+void BuddyTree::applyPresenceMoves(const QList<PresenceMove>& changes) {
     settle();
     ensureGroups();
-    const QSet<ContactId> listed(online.cbegin(), online.cend());
+    // The roster's own rule, move by move: the first node of the id in the group it leaves goes
+    // to the end of the other.
     QList<Move> moves;
-
-    // Gone offline, in the Online group's order.
-    const int count = online_->childCount();
-    for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* node = online_->child(i);
-        const ContactId id = buddyIdOf(node);
-        if (listed.contains(id))
-            continue;
-        onlineIndex_.remove(id, node);
-        offlineIndex_.append(id, node);
-        moves.append({node, false, false});
-    }
-
-    // Come online, in the snapshot's order.
-    for (const ContactId id : online) {
-        if (QTreeWidgetItem* node = offlineIndex_.first(id)) {
-            offlineIndex_.remove(id, node);
-            onlineIndex_.append(id, node);
-            moves.append({node, true, false});
-        } else if (!onlineIndex_.contains(id)) {
-            const QString name = nameLookup_ ? nameLookup_(id) : QString();
-            if (name.isEmpty())
-                continue; // nobody to show
-            QTreeWidgetItem* added = new BuddyNode(DecodeUnicodeEscapes(name), id, kIconOnline);
-            onlineIndex_.append(id, added);
+    moves.reserve(changes.size());
+    for (const PresenceMove& change : changes) {
+        BuddyGroupIndex& from = change.online ? offlineIndex_ : onlineIndex_;
+        BuddyGroupIndex& to = change.online ? onlineIndex_ : offlineIndex_;
+        if (change.added) {
+            QTreeWidgetItem* added = new BuddyNode(change.name, change.id, kIconOnline);
+            to.append(change.id, added);
             moves.append({added, true, true});
+        } else if (QTreeWidgetItem* node = from.first(change.id)) {
+            from.remove(change.id, node);
+            to.append(change.id, node);
+            moves.append({node, change.online, false});
         }
-    }
-    applyMoves(moves);
-}
-
-void BuddyTree::markBuddyPresence(ContactId id, bool online) {
-    settle();
-    ensureGroups();
-    BuddyGroupIndex& from = online ? offlineIndex_ : onlineIndex_;
-    BuddyGroupIndex& to = online ? onlineIndex_ : offlineIndex_;
-    QList<Move> moves;
-    if (QTreeWidgetItem* node = from.first(id)) {
-        from.remove(id, node);
-        to.append(id, node);
-        moves.append({node, online, false});
     }
     applyMoves(moves);
 }
@@ -369,12 +347,6 @@ void BuddyTree::applyMoves(const QList<Move>& moves) {
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(scroll);
     setCaptions();
-
-    for (const Move& move : moves) {
-        const ContactId id = buddyIdOf(move.node);
-        emit conversationPresenceChanged(id, move.online);
-        emit presenceNotice(move.node->text(0), id, move.online);
-    }
 }
 
 QTreeWidgetItem* BuddyTree::findBuddyNode(const QTreeWidgetItem* group, ContactId id) const {

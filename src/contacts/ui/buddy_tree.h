@@ -1,11 +1,9 @@
 #pragma once
-// BuddyTree: the contact tree TreeView1 of the main window. Two top-level groups, Online first
-// and Offline second, captioned with their member counts; under them one node per buddy, its
-// text the decoded display name and its data the buddy's id. The tree is the running session's
-// record of who is online: other windows find buddies here (findBuddyNode) and read their group.
-//
-// It is fed by the session engine's reports: buildBuddyTree with the first full list,
-// updateBuddyTree with every presence snapshot, markBuddyPresence for one buddy. A long list
+// BuddyTree: the contact tree TreeView1 of the main window, a view of the session's roster
+// (contacts/roster.h). Two top-level groups, Online first and Offline second, captioned with
+// their member counts; under them one node per roster entry, its text the decoded display name
+// and its data the buddy's id. The roster decides who is where; the tree follows its reports:
+// the whole roster when it is loaded, its moves one by one, and its clearing. A long list
 // is turned into nodes a slice per turn of the event loop, so that the thread stays free for
 // its events; the groups join the view whole, once every node is made. Whoever asks the tree
 // anything meanwhile through the operations below gets the whole list at once. Nodes are never
@@ -15,8 +13,7 @@
 //
 // What the tree asks of the rest of the program it asks through its signals, which the main
 // window connects: opening a conversation, the recommendation, the bulk-send dialog (which reads
-// selectedItems() itself), the presence notices, the chat tabs' presence, and the two links of
-// the recommendation panel.
+// selectedItems() itself), and the two links of the recommendation panel.
 //
 // Thread: main thread only. The tree owns its nodes, its delegate and its context menu; the
 // language strings must outlive it. Nodes change only through the operations below (or clear()).
@@ -26,7 +23,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "contacts/buddy_entry.h"
+#include "contacts/roster.h"
 #include "contacts/ui/buddy_group_index.h"
 #include "session/contact_id.h"
 #include "session/worker_pool.h"
@@ -43,33 +40,14 @@ class LanguageStrings;
 class BuddyTree final : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit BuddyTree(const LanguageStrings& strings, QWidget* parent = nullptr);
+    // Shows roster, as it is and from now on; the roster must outlive the tree.
+    BuddyTree(const Roster& roster, const LanguageStrings& strings, QWidget* parent = nullptr);
     ~BuddyTree() override;
 
-    // Where the name of an online id that is new to the tree comes from: the user information of
-    // the buddy-list answer, still service-escaped (NameFromBuddyTail). Without it, or when it
-    // gives empty text, such an id is not shown.
-    void setNameLookup(std::function<QString(ContactId)> lookup) {
-        nameLookup_ = std::move(lookup);
-    }
-
-    // Replaces whatever the tree holds by the two groups and contacts, in their order. Raises
-    // no notices. A long list is complete when treeBuilt() comes.
-    void buildBuddyTree(const QList<BuddyEntry>& contacts);
-    // True while the last list given to buildBuddyTree is still being made into nodes.
+    // True while the roster's last loaded list is still being made into nodes.
     bool isBuilding() const { return !building_.isEmpty(); }
     // Makes the rest of a list being built at once.
     void finishBuilding();
-    // Reconciles the groups with the ids online now: Online members not listed go to the end of
-    // the Offline group, then for each listed id in order its first Offline node goes to the end
-    // of the Online group, or, when the tree lacks it, a node is added there under the name the
-    // lookup gives. Repeated ids move further nodes of the same id, if there are any.
-    void updateBuddyTree(const QList<ContactId>& online);
-    // Moves the first node of id in the other group to the end of the group online names. A
-    // buddy in neither group is not added.
-    void markBuddyPresence(ContactId id, bool online);
-    // Empties the tree (a new sign-in starts).
-    void clearTree();
 
     // The HideOffline setting: while on, the Offline group refuses to open. With the tree built,
     // also applies it at once: on collapses and disables the Offline group, off opens and
@@ -105,8 +83,8 @@ public:
     bool selectionHoldsBuddy() const;
 
 signals:
-    // The list given to buildBuddyTree is in the tree, whole: before buildBuddyTree returns for
-    // a short list, a few turns of the event loop later for a long one.
+    // The roster's loaded list is in the tree, whole: at once for a short list, a few turns of
+    // the event loop later for a long one.
     void treeBuilt();
     // A conversation with the buddy is to be opened and brought to the front.
     void openChatRequested(quillo::ContactId id, const QString& name);
@@ -116,11 +94,6 @@ signals:
     // messages (the menu's commands: no text filled in).
     void wallPostRequested();
     void privateMessageRequested();
-    // A buddy changed group (emitted after the tree shows it, in the order of the moves); the
-    // main window shows a notice unless TurnOffNotify is on.
-    void presenceNotice(const QString& name, quillo::ContactId id, bool online);
-    // The buddy's conversation tab, if any, is to show the new presence.
-    void conversationPresenceChanged(quillo::ContactId id, bool online);
     // lbSendMail and lbSendWall of the recommendation panel: enabled while the selection holds
     // a buddy (selectionHoldsBuddy), emitted whenever the selection changes.
     void buddyLinksEnabled(bool enabled);
@@ -144,6 +117,11 @@ private:
         bool created; // new to the tree (not in a group yet)
     };
 
+    // Replaces whatever the tree holds by the two groups and contacts, in their order.
+    void buildBuddyTree(const QList<RosterFriend>& contacts);
+    // The roster's moves, in order.
+    void applyPresenceMoves(const QList<PresenceMove>& changes);
+    void clearTree();
     void createMenu();
     void ensureGroups();
     void buildSlice();
@@ -177,11 +155,10 @@ private:
     BuddyGroupIndex offlineIndex_;
     // The list being built, how much of it is made, and the groups that take its nodes until
     // they join the view ([0] Offline, [1] Online).
-    QList<BuddyEntry> building_;
+    QList<RosterFriend> building_;
     qsizetype built_ = 0;
     QTreeWidgetItem* buildingGroups_[2] = {};
     QTimer* slices_;
-    std::function<QString(ContactId)> nameLookup_;
     bool hideOffline_ = false;
     QPoint menuPoint_;
     ContactId menuBuddy_;

@@ -17,8 +17,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "conversation/character_references.h"
 #include "conversation/chat_log.h"
+#include "conversation/display_text.h"
 #include "conversation/markup.h"
 #include "conversation/message_block.h"
 #include "conversation/message_html.h"
@@ -50,11 +50,6 @@ const QString kProductName = QStringLiteral("Quillo for Facebook");
 // How long one turn of the event loop may spend taking in arrived lines: short enough that
 // typing, scrolling and painting go on while a burst comes in.
 constexpr qint64 kSliceBudgetMs = 3;
-
-// A name as the service escapes it, decoded.
-QString plainName(const QString& escaped) {
-    return DecodeCharacterReferences(DecodeUnicodeEscapes(escaped));
-}
 
 QIcon emoticonButtonIcon(const QString& emoticonFolderUrl) {
     const QString folder = QUrl(emoticonFolderUrl).toLocalFile();
@@ -173,7 +168,7 @@ ChatWindow::~ChatWindow() {
         return;
     QHash<QString, QStringList> logs;
     for (const Waiting& waiting : waiting_) {
-        const ChatMessage& message = waiting.line.message;
+        const ChatMessage& message = waiting.line;
         const QString path = ChatLogPath(session_.ownId(), message.conversation);
         if (waiting.mayMissNotice || message.own || message.replayed || path.isEmpty())
             continue; // replayed lines are never logged
@@ -363,8 +358,8 @@ void ChatWindow::updateCaption() {
 void ChatWindow::appendMessage(ChatTab* tab, const QString& escapedName, const QString& text,
                                const QString& timeStamp, quint32 colour, bool scroll, bool quiet) {
     if (!quiet) {
-        const QString name = plainName(escapedName);
-        if (name.compare(plainName(session_.ownEscapedName()), Qt::CaseInsensitive) != 0)
+        const QString name = DisplayName(escapedName);
+        if (name.compare(DisplayName(session_.ownEscapedName()), Qt::CaseInsensitive) != 0)
             setStatus(strings_.format(LanguageKey::msgMsgReceive, {ShownName(name)}));
     }
     tab->view()->appendBlock(
@@ -401,9 +396,9 @@ QString ChatWindow::logBlock(quint32 colour, const QString& escapedName, const Q
                            MessageBodyHtml(text, emoticonFolderUrl_), QDate::currentDate());
 }
 
-void ChatWindow::showMessages(const QList<IncomingLine>& lines) {
+void ChatWindow::showMessages(const QList<ChatMessage>& lines) {
     const bool wasIdle = waiting_.empty();
-    for (const IncomingLine& line : lines)
+    for (const ChatMessage& line : lines)
         waiting_.push_back({line});
     // Batches that come while lines wait join the queue: the next slice takes them in. So do
     // those that come in the same turn of the event loop as a slice that used its whole share.
@@ -437,10 +432,10 @@ void ChatWindow::takeInWaiting(qint64 budgetMs) {
         const Waiting next = std::move(waiting_.front());
         waiting_.pop_front();
         if (next.mayMissNotice) {
-            if (ChatTab* tab = tabOf(next.line.message.conversation))
+            if (ChatTab* tab = tabOf(next.line.conversation))
                 tab->view()->showNotice(strings_.text(LanguageKey::msgMessagesMissed));
         } else {
-            showMessage(next.line.message, next.line.friendInTree);
+            showMessage(next.line, next.line.conversationFriend);
         }
     } while (!waiting_.empty() && (budgetMs < 0 || clock.elapsed() < budgetMs));
     sliceSpentTurn_ = budgetMs >= 0 && clock.elapsed() >= budgetMs;
@@ -461,34 +456,35 @@ void ChatWindow::showMessagesMayBeMissing(ContactId friendId) {
     // After every line that came before it; a friend without a tab by then has no conversation
     // shown that could look complete.
     Waiting notice{{}, true};
-    notice.line.message.conversation = friendId;
+    notice.line.conversation = friendId;
     const bool wasIdle = waiting_.empty();
     waiting_.push_back(std::move(notice));
     if (wasIdle && !(takeInScheduled_ && sliceSpentTurn_))
         takeInWaiting(kSliceBudgetMs);
 }
 
-void ChatWindow::showMessage(const ChatMessage& message, const FriendInTree& friendInTree) {
-    const QString presence = strings_.text(friendInTree.online ? LanguageKey::msgOnlinenotify
-                                                               : LanguageKey::msgOfflinenotify);
+void ChatWindow::showMessage(const ChatMessage& message, const FriendStatus& conversationFriend) {
+    const QString presence = strings_.text(
+        conversationFriend.online ? LanguageKey::msgOnlinenotify : LanguageKey::msgOfflinenotify);
     if (message.own) {
-        QString name = friendInTree.name;
+        QString name = conversationFriend.name;
         if (name.isEmpty())
             name = message.conversation.toText(); // a friend the list does not know
         ChatTab* tab = openConversationTab(message.conversation, ShownName(name) + u' ' + presence,
-                                           friendInTree.online);
+                                           conversationFriend.online);
         setTabCaption(tab, name);
-        showOwnLine(tab, message, friendInTree.online);
+        showOwnLine(tab, message, conversationFriend.online);
         return;
     }
     clearStatus(); // a line ends the "is typing" notice
-    const QString senderName = plainName(message.fromName);
+    const QString senderName = DisplayName(message.fromName);
     ChatTab* tab = openConversationTab(
         message.conversation,
-        ShownName(friendInTree.online ? friendInTree.name : senderName) + u' ' + presence,
-        friendInTree.online);
+        ShownName(conversationFriend.online ? conversationFriend.name : senderName) + u' ' +
+            presence,
+        conversationFriend.online);
     setTabCaption(tab, senderName);
-    showFriendLine(tab, message, friendInTree.online);
+    showFriendLine(tab, message, conversationFriend.online);
 }
 
 void ChatWindow::showFriendLine(ChatTab* tab, const ChatMessage& message, bool online) {
@@ -598,7 +594,6 @@ void ChatWindow::onMessageSent(ContactId to, const QString& markup, SendOutcome 
     case SendOutcome::Offline:
         tab->view()->showUndeliveredNotice(
             strings_.format(LanguageKey::msgOffline, {tabCaption(tab), markup}));
-        emit friendWentOffline(to);
         break;
     case SendOutcome::NotSent:
         // The third failure in a row ends the session: the tab waits for the main window to

@@ -44,18 +44,6 @@ struct Settings;
 class SpellChecker;
 enum class TabImage;
 
-// What the contact tree says of a conversation's friend when a line arrives.
-struct FriendInTree {
-    QString name;        // the tree's display name, decoded; empty when the tree lacks the friend
-    bool online = false; // in the Online group
-};
-
-// A line for a conversation with what the tree said of its friend when it arrived.
-struct IncomingLine {
-    ChatMessage message;
-    FriendInTree friendInTree;
-};
-
 // The modal questions of the window, replaceable so that tests can answer them.
 struct ChatWindowDialogs {
     // Yes/No; true for Yes.
@@ -94,12 +82,13 @@ public:
     int unreadCount(const ChatTab* tab) const;
     int unreadTotal() const { return unread_.total(); }
 
-    // A line for a conversation: a friend's (live or replayed) or the user's own replayed one.
-    void showMessage(const ChatMessage& message, const FriendInTree& friendInTree);
+    // A line for a conversation: a friend's (live or replayed) or the user's own replayed one,
+    // with what the roster said of the conversation's friend when it arrived.
+    void showMessage(const ChatMessage& message, const FriendStatus& conversationFriend);
     // Lines as they arrive, in order. As many as fit in a few milliseconds are taken in at once;
     // the rest follow on the next turns of the event loop, so that a burst of thousands never
     // freezes the window. A slice's log lines go to each log file in one write.
-    void showMessages(const QList<IncomingLine>& lines);
+    void showMessages(const QList<ChatMessage>& lines);
     // Lines still waiting to be taken in (none once the event loop has run a while).
     qsizetype waitingLines() const { return qsizetype(waiting_.size()); }
     // The service dropped lines that could not be found again: the friend's tab says that the
@@ -128,8 +117,6 @@ public:
     EmoticonPicker* emoticonPicker() const { return picker_; }
 
 signals:
-    // The friend turned out to be offline when a line was sent: the contact tree moves them.
-    void friendWentOffline(quillo::ContactId id);
     // The log viewer is to show a log file under a tab's caption.
     void showChatLogRequested(const QString& path, const QString& caption);
     // The window's size within its frame changed (kept for the next run when the settings say
@@ -207,7 +194,7 @@ private:
     EmoticonPicker* picker_ = nullptr;
     // A line, or the notice that lines may be missing (which keeps its place among them).
     struct Waiting {
-        IncomingLine line;
+        ChatMessage line;
         bool mayMissNotice = false;
     };
     std::deque<Waiting> waiting_;

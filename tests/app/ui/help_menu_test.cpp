@@ -120,9 +120,10 @@ TEST_F(HelpMenuTest, CheckForUpdateWithANewerVersionSaysSoAndOpensTheDownloadPag
 TEST(RecommendPanelFold, TheFoldButtonFoldsAndUnfoldsThePanel) {
     const LanguageStrings strings;
     MainWindow window(strings);
-    auto* tree = new BuddyTree(strings);
+    Roster roster;
+    auto* tree = new BuddyTree(roster, strings);
     window.setContactTree(tree);
-    tree->buildBuddyTree({{ContactId(1), QStringLiteral("Ann"), true}});
+    roster.load({{ContactId(1), QStringLiteral("Ann"), true}});
     window.resize(300, 600);
     window.showContactPage();
     window.show();

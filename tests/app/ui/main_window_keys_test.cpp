@@ -30,9 +30,9 @@ class MainWindowKeys : public ::testing::Test {
 protected:
     MainWindowKeys()
         : window_(strings_)
-        , tree_(new BuddyTree(strings_)) {
+        , tree_(new BuddyTree(roster_, strings_)) {
         window_.setContactTree(tree_);
-        tree_->buildBuddyTree({{ContactId(1), QStringLiteral("Ann"), true}});
+        roster_.load({{ContactId(1), QStringLiteral("Ann"), true}});
         window_.resize(300, 600);
         window_.show();
         window_.showLoginPage();
@@ -40,6 +40,7 @@ protected:
     }
 
     LanguageStrings strings_;
+    Roster roster_; // before the window: it outlives the tree
     MainWindow window_;
     BuddyTree* tree_;
 };

@@ -16,9 +16,11 @@
 #include "platform/memory_settings_store.h"
 #include "prefs/language_strings.h"
 #include "prefs/settings.h"
+#include "support/engine_roster.h"
 #include "support/main_window_parts.h"
 
 using namespace quillo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,8 +29,8 @@ protected:
     DispatcherTest()
         : engine_(Endpoints{}, strings_)
         , window_(strings_)
-        , tree_(strings_)
-        , dispatcher_(engine_, window_, tree_, strings_, settings_, store_) {
+        , tree_(engine_.roster(), strings_)
+        , dispatcher_(engine_, window_, strings_, settings_, store_) {
         window_.setContactTree(&tree_);
         QObject::connect(&dispatcher_, &SessionDispatcher::trayStateChanged,
                          [this](TrayState state) { tray_ = state; });
@@ -41,8 +43,9 @@ protected:
     }
     void showContacts() {
         emit engine_.sessionEvent(SessionEventName::SignedIn);
-        emit engine_.buddyListLoaded({{ContactId(7), QStringLiteral("Zo\\u00eb"), true},
-                                      {ContactId(9), QStringLiteral("Bob"), false}});
+        test::EngineRoster(engine_).load({{ContactId(7), QStringLiteral("Zo\\u00eb"), true},
+                                          {ContactId(9), QStringLiteral("Bob"), false}});
+        emit engine_.buddyListLoaded();
     }
 
     LanguageStrings strings_;
@@ -101,7 +104,8 @@ TEST_F(DispatcherTest, SignedInThenTheListShowsTheContactPageOnline) {
     QList<bool> signOutItems;
     QObject::connect(&dispatcher_, &SessionDispatcher::signOutEnabledChanged,
                      [&](bool enabled) { signOutItems.append(enabled); });
-    emit engine_.buddyListLoaded({{ContactId(7), QStringLiteral("Zo\\u00eb"), true}});
+    test::EngineRoster(engine_).load({{ContactId(7), QStringLiteral("Zo\\u00eb"), true}});
+    emit engine_.buddyListLoaded();
     EXPECT_TRUE(window_.contactPageShown());
     EXPECT_FALSE(window_.signingPanelShown());
     EXPECT_EQ(tray_, TrayState::Online);
@@ -171,25 +175,25 @@ TEST_F(DispatcherTest, SessionsLostInARowAreNotFollowedBySignInsAtOnce) {
     EXPECT_TRUE(errorShows(LanguageKey::msgConnectFail)) << "the reason stays shown meanwhile";
 }
 
-TEST_F(DispatcherTest, ALiveMessageMovesItsSenderOnline) {
+TEST_F(DispatcherTest, RosterMovesReachTheTabsAndTheNoticesUnlessTheyAreTurnedOff) {
     showContacts();
-    QList<IncomingLine> forChat;
-    QObject::connect(&dispatcher_, &SessionDispatcher::chatMessages,
-                     [&](const QList<IncomingLine>& lines) { forChat.append(lines); });
-    ChatMessage replayed;
-    replayed.from = replayed.conversation = ContactId(9);
-    replayed.text = QStringLiteral("old");
-    emit engine_.messagesArrived({replayed});
-    EXPECT_NE(tree_.findBuddyNode(tree_.offlineGroup(), ContactId(9)), nullptr)
-        << "a line from history proves nothing about now";
-    ChatMessage live = replayed;
-    live.live = true;
-    ChatMessage next = live;
-    next.text = QStringLiteral("new");
-    emit engine_.messagesArrived({live, next});
-    EXPECT_NE(tree_.findBuddyNode(tree_.onlineGroup(), ContactId(9)), nullptr);
-    ASSERT_EQ(forChat.size(), 3) << "every line goes to the chat window";
-    EXPECT_FALSE(forChat[0].friendInTree.online);
-    EXPECT_TRUE(forChat[1].friendInTree.online) << "the live line has moved its sender";
-    EXPECT_EQ(forChat[2].message.text, QStringLiteral("new"));
+    QStringList tabs;
+    QStringList notices;
+    QObject::connect(&dispatcher_, &SessionDispatcher::conversationPresenceChanged,
+                     [&](ContactId id, bool online) {
+                         // The tree shows the move before anyone is told of it.
+                         const QTreeWidgetItem* group =
+                             online ? tree_.onlineGroup() : tree_.offlineGroup();
+                         EXPECT_NE(tree_.findBuddyNode(group, id), nullptr);
+                         tabs.append((online ? u'+' : u'-') + id.toText());
+                     });
+    QObject::connect(&dispatcher_, &SessionDispatcher::presenceNotice,
+                     [&](const QString& name, ContactId, bool online) {
+                         notices.append((online ? u'+' : u'-') + name);
+                     });
+    test::EngineRoster(engine_).setPresence(ContactId(7), false);
+    settings_.TurnOffNotify = true;
+    test::EngineRoster(engine_).setPresence(ContactId(7), true);
+    EXPECT_EQ(tabs, (QStringList{"-7", "+7"}));
+    EXPECT_EQ(notices, QStringList{u"-Zoë"_s}) << "decoded, and none while turned off";
 }

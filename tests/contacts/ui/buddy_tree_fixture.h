@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the contact tree's tests: a tree on a visible window of its own, its groups read
-// back as "id:text" lines, and every signal it sends recorded as one line of text.
+// Shared by the contact tree's tests: a tree on a visible window of its own showing a roster the
+// test feeds, its groups read back as "id:text" lines, and every signal of the tree and every
+// roster move recorded as one line of text.
 
 #include <QApplication>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "contacts/buddy_entry.h"
+#include "contacts/roster.h"
 #include "contacts/ui/buddy_tree.h"
 #include "prefs/language_strings.h"
 #include "support/qt_printers.h"
@@ -34,22 +36,19 @@ inline QList<ContactId> Ids(std::initializer_list<qint64> values) {
 class BuddyTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree = std::make_unique<BuddyTree>(strings);
+        tree = std::make_unique<BuddyTree>(roster, strings);
         tree->resize(300, 400);
         tree->show();
-        tree->setNameLookup([this](ContactId id) { return names.value(id.value()); });
-        QObject::connect(tree.get(), &BuddyTree::presenceNotice,
-                         [this](const QString& name, ContactId id, bool online) {
-                             events.append(QStringLiteral("notice %1 %2 %3")
-                                               .arg(online ? QChar(u'+') : QChar(u'-'))
-                                               .arg(name, id.toText()));
-                         });
-        QObject::connect(tree.get(), &BuddyTree::conversationPresenceChanged,
-                         [this](ContactId id, bool online) {
-                             events.append(QStringLiteral("tab %1 %2")
-                                               .arg(online ? QChar(u'+') : QChar(u'-'))
-                                               .arg(id.toText()));
-                         });
+        roster.setNameLookup([this](ContactId id) { return names.value(id.value()); });
+        // What the program makes of each move: the tab's presence, then the notice.
+        QObject::connect(&roster, &Roster::moved, [this](const QList<PresenceMove>& moves) {
+            for (const PresenceMove& move : moves) {
+                const QChar sign = move.online ? QChar(u'+') : QChar(u'-');
+                events.append(QStringLiteral("tab %1 %2").arg(sign).arg(move.id.toText()));
+                events.append(
+                    QStringLiteral("notice %1 %2 %3").arg(sign).arg(move.name, move.id.toText()));
+            }
+        });
         QObject::connect(tree.get(), &BuddyTree::openChatRequested,
                          [this](ContactId id, const QString& name) {
                              events.append(QStringLiteral("chat %1 %2").arg(id.toText(), name));
@@ -69,7 +68,7 @@ protected:
 
     // Builds from full-form lines, as the engine reads them.
     void build(const QStringList& lines) {
-        tree->buildBuddyTree(ParseBuddyLines(lines));
+        roster.load(ParseBuddyLines(lines));
         events.clear();
     }
 
@@ -81,6 +80,7 @@ protected:
 
     LanguageStrings strings;
     QHash<qint64, QString> names; // what the name lookup knows (service-escaped)
+    Roster roster;
     std::unique_ptr<BuddyTree> tree;
     QStringList events;
 };

@@ -152,7 +152,7 @@ TEST_F(BuddyTreeInputTest, MenuCommandsActOnTheBuddyTheMenuWasOpenedOn) {
     build({"O1:Ann", "O2:Bea", "X3:Cid"});
     rightClick(pointOf(online()->child(1)));
     // A snapshot while the menu is open puts Cid where Bea was.
-    tree->updateBuddyTree(Ids({2, 3}));
+    roster.applyOnlineSet(Ids({2, 3}));
     events.clear();
 
     item("Sendmessage1")->trigger();

@@ -144,10 +144,10 @@ TEST_F(BuddyTreeTest, EachFriendIsReadWithTheirPresenceWhereverTheyMove) {
               (QStringList{"Online (1)", "Ann, Online", "Offline (1)", "Bob, Offline"}));
 
     // Moves say it at once: the screen reader never reads yesterday's presence.
-    tree->markBuddyPresence(ContactId(1), false);
-    tree->updateBuddyTree(Ids({2, 5}));
+    roster.setPresence(ContactId(1), false);
+    roster.applyOnlineSet(Ids({2, 5}));
     names.insert(5, QStringLiteral("Eve"));
-    tree->updateBuddyTree(Ids({2, 5}));
+    roster.applyOnlineSet(Ids({2, 5}));
     EXPECT_EQ(ReadAloud(tree.get()), (QStringList{"Online (2)", "Bob, Online", "Eve, Online",
                                                   "Offline (1)", "Ann, Offline"}));
 }
@@ -156,8 +156,9 @@ TEST_F(BuddyTreeTest, ThePresenceIsSaidInTheLanguageInUse) {
     LanguageStrings german;
     german.setText(LanguageKey::OnlineCaption, QStringLiteral("Angemeldet"));
     german.setText(LanguageKey::OfflineCaption, QStringLiteral("Abgemeldet"));
-    BuddyTree germanTree(german);
-    germanTree.buildBuddyTree(ParseBuddyLines(QStringList{"O1:Ann", "X2:Bob"}));
+    Roster germanRoster;
+    BuddyTree germanTree(germanRoster, german);
+    germanRoster.load(ParseBuddyLines(QStringList{"O1:Ann", "X2:Bob"}));
     EXPECT_EQ(ReadAloud(&germanTree), (QStringList{"Angemeldet (1)", "Ann, Angemeldet",
                                                    "Abgemeldet (1)", "Bob, Abgemeldet"}));
 }

@@ -33,7 +33,7 @@ class BuildTest : public BuddyTreeTest, public ::testing::WithParamInterface<Bui
 
 TEST_P(BuildTest, GroupsHoldTheListInItsOrder) {
     const BuildCase& c = GetParam();
-    tree->buildBuddyTree(ParseBuddyLines(c.lines));
+    roster.load(ParseBuddyLines(c.lines));
 
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(Members(online()), c.online);
@@ -122,7 +122,7 @@ TEST_F(BuddyTreeTest, NodesAnswerThroughTheModelAndTellTheViewOfChanges) {
 
 TEST_F(BuddyTreeTest, BuildingAgainReplacesTheTree) {
     build({"O1:Ann", "X2:Bob"});
-    tree->buildBuddyTree(ParseBuddyLines({"X3:Cid"}));
+    roster.load(ParseBuddyLines({"X3:Cid"}));
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(Members(online()), QStringList());
     EXPECT_EQ(Members(offline()), QStringList{"3:Cid"});
@@ -154,7 +154,7 @@ QStringList Whole(BuddyTree& tree) {
 TEST_F(BuddyTreeTest, ALongListJoinsTheViewWholeAfterSomeTurns) {
     int built = 0;
     QObject::connect(tree.get(), &BuddyTree::treeBuilt, [&built] { ++built; });
-    tree->buildBuddyTree(longList());
+    roster.load(longList());
     EXPECT_TRUE(tree->isBuilding());
     EXPECT_EQ(tree->topLevelItemCount(), 0); // no node shown before every one is made
     EXPECT_EQ(built, 0);
@@ -172,47 +172,48 @@ TEST_F(BuddyTreeTest, ALongListJoinsTheViewWholeAfterSomeTurns) {
 // tree had been built at once; a new list or a clearing drops what was left of the old one.
 TEST_F(BuddyTreeTest, WhileALongListBuildsTheTreeAnswersForTheWholeList) {
     const QList<BuddyEntry> list = longList();
-    BuddyTree reference(strings);
-    reference.setNameLookup([](ContactId id) { return u"Tail "_s + id.toText(); });
-    tree->setNameLookup([](ContactId id) { return u"Tail "_s + id.toText(); });
+    Roster referenceRoster;
+    BuddyTree reference(referenceRoster, strings);
+    for (Roster* r : {&referenceRoster, &roster})
+        r->setNameLookup([](ContactId id) { return u"Tail "_s + id.toText(); });
     const QList<ContactId> snapshot = Ids({3, 20, 4000, 7});
 
     const struct {
         const char* name;
-        std::function<void(BuddyTree&)> ask;
+        std::function<void(BuddyTree&, Roster&)> ask;
     } cases[] = {
-        {"online group", [](BuddyTree& t) { t.onlineGroup(); }},
-        {"find", [](BuddyTree& t) { t.findBuddyNode(t.offlineGroup(), ContactId(2499)); }},
-        {"selected", [](BuddyTree& t) { t.findSelectedBuddy(t.onlineGroup()); }},
-        {"snapshot", [&snapshot](BuddyTree& t) { t.updateBuddyTree(snapshot); }},
-        {"mark", [](BuddyTree& t) { t.markBuddyPresence(ContactId(5), true); }},
-        {"hide offline", [](BuddyTree& t) { t.applyHideOffline(true); }},
-        {"finish", [](BuddyTree& t) { t.finishBuilding(); }},
+        {"online group", [](BuddyTree& t, Roster&) { t.onlineGroup(); }},
+        {"find", [](BuddyTree& t, Roster&) { t.findBuddyNode(t.offlineGroup(), ContactId(2499)); }},
+        {"selected", [](BuddyTree& t, Roster&) { t.findSelectedBuddy(t.onlineGroup()); }},
+        {"snapshot", [&snapshot](BuddyTree&, Roster& r) { r.applyOnlineSet(snapshot); }},
+        {"mark", [](BuddyTree&, Roster& r) { r.setPresence(ContactId(5), true); }},
+        {"hide offline", [](BuddyTree& t, Roster&) { t.applyHideOffline(true); }},
+        {"finish", [](BuddyTree& t, Roster&) { t.finishBuilding(); }},
     };
     for (const auto& c : cases) {
         reference.applyHideOffline(false);
         tree->applyHideOffline(false);
-        reference.buildBuddyTree(list);
+        referenceRoster.load(list);
         reference.finishBuilding();
-        c.ask(reference);
+        c.ask(reference, referenceRoster);
 
-        tree->buildBuddyTree(list);
+        roster.load(list);
         QCoreApplication::processEvents(); // a slice or so made
         ASSERT_TRUE(tree->isBuilding()) << c.name;
-        c.ask(*tree);
+        c.ask(*tree, roster);
         EXPECT_FALSE(tree->isBuilding()) << c.name;
         EXPECT_EQ(Whole(*tree), Whole(reference)) << c.name;
     }
 
-    tree->buildBuddyTree(list);
-    tree->buildBuddyTree(ParseBuddyLines({"O1:Ann"}));
+    roster.load(list);
+    roster.load(ParseBuddyLines({"O1:Ann"}));
     EXPECT_FALSE(tree->isBuilding());
-    tree->buildBuddyTree(list);
-    tree->clearTree();
+    roster.load(list);
+    roster.clear();
     EXPECT_FALSE(tree->isBuilding());
     QTest::qWait(50);
     EXPECT_EQ(tree->topLevelItemCount(), 0);
-    tree->buildBuddyTree(list);
+    roster.load(list);
     tree.reset(); // the nodes made so far go with it
 }
 
@@ -243,7 +244,7 @@ TEST_P(SnapshotTest, MovesAndNotices) {
     const SnapshotCase& c = GetParam();
     names = c.names;
     build(c.lines);
-    tree->updateBuddyTree(c.snapshot);
+    roster.applyOnlineSet(c.snapshot);
 
     EXPECT_EQ(Members(online()), c.online);
     EXPECT_EQ(Members(offline()), c.offline);
@@ -349,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BuddyTreeTest, SnapshotBeforeAnyListMakesBareGroups) {
     names = {{7, "Seven"}};
-    tree->updateBuddyTree(Ids({7, 8}));
+    roster.applyOnlineSet(Ids({7, 8}));
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(online()->text(0), QStringLiteral("Online (1)"));
     EXPECT_EQ(offline()->text(0), QStringLiteral("Offline (0)"));
@@ -359,18 +360,20 @@ TEST_F(BuddyTreeTest, SnapshotBeforeAnyListMakesBareGroups) {
 
 TEST_F(BuddyTreeTest, ClearingForgetsTheIndex) {
     build({"O1:Ann", "X2:Bob"});
-    tree->clearTree();
+    roster.clear();
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(tree->onlineGroup(), nullptr);
-    tree->markBuddyPresence(ContactId(2), true); // must not reach the deleted nodes
+    roster.setPresence(ContactId(2), true); // the roster forgot Bob too
     EXPECT_EQ(Members(online()), QStringList());
     EXPECT_TRUE(notices().isEmpty());
 
     build({"O1:Ann", "X2:Bob"});
-    tree->clear(); // the base class's own clearing bypasses clearTree
-    names = {{2, "Bob"}};
-    tree->updateBuddyTree(Ids({2}));
-    EXPECT_EQ(Members(online()), QStringList{"2:Bob"});
+    tree->clear();                   // the base class's own clearing bypasses the roster
+    roster.applyOnlineSet(Ids({2})); // moves of nodes that are gone: they must not be reached
+    EXPECT_EQ(Members(online()), QStringList());
+    EXPECT_EQ(Members(offline()), QStringList());
+    build({"O1:Ann", "X2:Bob"});
+    EXPECT_EQ(Members(offline()), QStringList{"2:Bob"});
 }
 
 // ---- One buddy ---------------------------------------------------------------------------
@@ -392,7 +395,7 @@ TEST_P(MarkTest, MovesTheFirstNodeOfTheOtherGroup) {
     const MarkCase& c = GetParam();
     names = {{c.id, "Never used"}};
     build(c.lines);
-    tree->markBuddyPresence(ContactId(c.id), c.online);
+    roster.setPresence(ContactId(c.id), c.online);
     EXPECT_EQ(Members(online()), c.onlineAfter);
     EXPECT_EQ(Members(offline()), c.offlineAfter);
     EXPECT_EQ(notices(), c.notices);
@@ -468,7 +471,7 @@ TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
         if ((i % 2 && i != 53) || i % 4 == 0) // 53 leaves; every fourth id comes online
             snapshot.append(ContactId(i));
     }
-    tree->updateBuddyTree(snapshot);
+    roster.applyOnlineSet(snapshot);
 
     EXPECT_EQ(tree->selectedItems(), (QList<QTreeWidgetItem*>{staysOffline, stays}));
     EXPECT_FALSE(leaves->isSelected());
@@ -483,9 +486,9 @@ TEST_F(BuddyTreeTest, BuddyLeavingADisabledGroupIsEnabled) {
     build({"O1:A", "X2:B"});
     tree->applyHideOffline(true);
     ASSERT_FALSE(offline()->child(0)->flags() & Qt::ItemIsEnabled);
-    tree->markBuddyPresence(ContactId(2), true);
+    roster.setPresence(ContactId(2), true);
     EXPECT_TRUE(online()->child(1)->flags() & Qt::ItemIsEnabled);
-    tree->markBuddyPresence(ContactId(1), false);
+    roster.setPresence(ContactId(1), false);
     EXPECT_FALSE(offline()->child(0)->flags() & Qt::ItemIsEnabled);
 }
 
@@ -633,7 +636,7 @@ TEST_F(BuddyTreeTest, IndexGivesTheSameTreeAsWalkingTheGroups) {
             if (pick(4) == 0) {
                 const qint64 id = 1000 + pick(kIds + 10);
                 const bool on = pick(2);
-                tree->markBuddyPresence(ContactId(id), on);
+                roster.setPresence(ContactId(id), on);
                 reference.mark(QString::number(id), on);
             } else {
                 QList<ContactId> snapshot;
@@ -644,7 +647,7 @@ TEST_F(BuddyTreeTest, IndexGivesTheSameTreeAsWalkingTheGroups) {
                     snapshot.append(ContactId(id));
                     list.append(QString::number(id));
                 }
-                tree->updateBuddyTree(snapshot);
+                roster.applyOnlineSet(snapshot);
                 reference.update(list, names);
             }
             ASSERT_EQ(Members(online()), ReferenceTree::lines(reference.online))
@@ -652,6 +655,11 @@ TEST_F(BuddyTreeTest, IndexGivesTheSameTreeAsWalkingTheGroups) {
             ASSERT_EQ(Members(offline()), ReferenceTree::lines(reference.offline))
                 << "round " << round << " step " << step;
             ASSERT_EQ(notices(), reference.notices) << "round " << round << " step " << step;
+            QStringList inRoster; // the roster and its view agree entry by entry
+            for (const RosterFriend& person : roster.friends())
+                inRoster.append(person.id.toText() + u':' + person.name);
+            ASSERT_EQ(inRoster, Members(online()) + Members(offline()));
+            ASSERT_EQ(roster.onlineCount(), online()->childCount());
             ASSERT_EQ(online()->text(0),
                       QStringLiteral("Online (%1)").arg(reference.online.size()));
             ASSERT_EQ(offline()->text(0),

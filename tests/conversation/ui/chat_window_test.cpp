@@ -281,32 +281,25 @@ TEST_F(ChatWindowTest, EachOutcomeOfASend) {
         bool ending;
         const char* status; // the status bar afterwards
         bool notice;        // the undelivered notice in the conversation
-        bool offlineSignal; // the tree is told the friend went
         bool inputWritable;
     };
     const Case cases[] = {
-        {SendOutcome::Sent, false, "Message sent.", false, false, true},
-        {SendOutcome::Offline, false, "", false, true, true},
-        {SendOutcome::NotSent, false, "No reponsding from server. Send message fail!", false, false,
-         true},
-        {SendOutcome::NotSent, true, "", false, false, false},
+        {SendOutcome::Sent, false, "Message sent.", false, true},
+        {SendOutcome::Offline, false, "", false, true},
+        {SendOutcome::NotSent, false, "No reponsding from server. Send message fail!", false, true},
+        {SendOutcome::NotSent, true, "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.outcome));
         window_.removeAllTabs();
         ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
-        QList<ContactId> wentOffline;
-        const auto connection = QObject::connect(&window_, &ChatWindow::friendWentOffline,
-                                                 [&](ContactId id) { wentOffline.append(id); });
         type(tab, QStringLiteral("are you there?"));
         pressEnter(tab);
         window_.clearStatus();
         session_.ending = c.ending;
         window_.onMessageSent(kZoe, QStringLiteral("are you there?"), c.outcome);
         session_.ending = false;
-        QObject::disconnect(connection);
         EXPECT_EQ(window_.statusText(), QLatin1String(c.status));
-        EXPECT_EQ(wentOffline, c.offlineSignal ? QList<ContactId>{kZoe} : QList<ContactId>{});
         EXPECT_EQ(!tab->input()->isReadOnly(), c.inputWritable);
         EXPECT_TRUE(shown(tab).contains(QStringLiteral("are you there?"))) << "kept in the view";
         if (c.outcome == SendOutcome::Offline) {
@@ -504,7 +497,9 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
          LanguageKey::msgChatLogWriteFail,
          {logPath},
          [&] {
-             window_.showMessages({{line(QStringLiteral("two")), {QStringLiteral("Zoë"), true}}});
+             ChatMessage two = line(QStringLiteral("two"));
+             two.conversationFriend = {QStringLiteral("Zoë"), true};
+             window_.showMessages({two});
              takeInQueued();
              return window_.statusText();
          }},
@@ -561,10 +556,11 @@ TEST_F(ChatWindowTest, ANameWithAnAmpersandShowsInTheTabRowAsItIs) {
 // the view and the log once, in order, with the user's own line after those that came first.
 TEST_F(ChatWindowTest, ABurstIsTakenInSliceBySliceWholeAndInOrder) {
     ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
-    QList<IncomingLine> burst;
-    for (int i = 1; i <= 3000; ++i)
-        burst.append({friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("n%1.").arg(i)),
-                      {QStringLiteral("Zoë"), true}});
+    QList<ChatMessage> burst;
+    for (int i = 1; i <= 3000; ++i) {
+        burst.append(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("n%1.").arg(i)));
+        burst.last().conversationFriend = {QStringLiteral("Zoë"), true};
+    }
     int attention = 0;
     QObject::connect(&window_, &ChatWindow::attentionWanted, [&] { ++attention; });
     window_.showMessages(burst);
@@ -575,8 +571,9 @@ TEST_F(ChatWindowTest, ABurstIsTakenInSliceBySliceWholeAndInOrder) {
     type(tab, QStringLiteral("mine"));
     pressEnter(tab);
     EXPECT_EQ(window_.waitingLines(), 0);
-    window_.showMessages({{friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("last.")),
-                           {QStringLiteral("Zoë"), true}}});
+    ChatMessage last = friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("last."));
+    last.conversationFriend = {QStringLiteral("Zoë"), true};
+    window_.showMessages({last});
     window_.showMessagesMayBeMissing(kZoe);
     for (int i = 0; i < 1000 && window_.waitingLines() > 0; ++i)
         QCoreApplication::processEvents();

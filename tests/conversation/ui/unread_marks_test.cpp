@@ -116,7 +116,7 @@ TEST_F(UnreadMarks, LinesToABackgroundTabCountUntilItIsShown) {
     EXPECT_EQ(bob->view()->unreadMarkParagraph(), -1);
 
     // A new friend's tab, and a burst taken in slice by slice: the total of every tab.
-    QList<IncomingLine> burst;
+    QList<ChatMessage> burst;
     for (int i = 0; i < 30; ++i) {
         ChatMessage m;
         m.conversation = kCid;
@@ -125,7 +125,8 @@ TEST_F(UnreadMarks, LinesToABackgroundTabCountUntilItIsShown) {
         m.text = QStringLiteral("burst %1").arg(i);
         m.time = QString::number(1262304000000LL + i);
         m.live = true;
-        burst.append({m, {QStringLiteral("Cid"), true}});
+        m.conversationFriend = {QStringLiteral("Cid"), true};
+        burst.append(m);
     }
     window_.showMessages(burst);
     ASSERT_TRUE(QTest::qWaitFor([this] { return window_.waitingLines() == 0; }));

@@ -47,11 +47,12 @@ protected:
 
 TEST(BulkRecipients, OnlyFriendsAmongTheFirstTwentySelectedEntries) {
     LanguageStrings strings;
-    BuddyTree tree(strings);
+    Roster roster;
+    BuddyTree tree(roster, strings);
     QList<BuddyEntry> contacts;
     for (int i = 1; i <= 30; ++i)
         contacts.append({ContactId(i), QStringLiteral("Friend %1").arg(i), i <= 15});
-    tree.buildBuddyTree(contacts);
+    roster.load(contacts);
     // 25 entries selected, the two groups among the first twenty.
     for (int i = 0; i < 5; ++i)
         tree.onlineGroup()->child(i)->setSelected(true);
