@@ -38,10 +38,9 @@ namespace {
 // The front end of the benchmark: when each message arrived, and its text.
 class TimedSink : public SessionEventSink {
 public:
-    void postEvent(int, int) override {}
-    using SessionEventSink::postEvent;
+    void postEvent(quillo::SessionEventName) override {}
     void postTypingNotice(ContactId, bool) override {}
-    void postBuddyList(int, BuddyList) override {}
+    void postBuddyList(quillo::BuddyListForm, BuddyList) override {}
     void sendMessage(std::unique_ptr<MessageRecord> record) override {
         {
             std::lock_guard lock(mutex_);

@@ -6,9 +6,12 @@
 #include "chat/poll_thread.h"
 #include "contacts/buddy_list.h"
 #include "conversation/display_text.h"
+#include "conversation/emoticons.h"
 #include "conversation/received_text.h"
 #include "conversation/text_codecs.h"
+#include "platform/folders.h"
 #include "session/answer_limits.h"
+#include "session/cookie_jar.h"
 #include "session/handover.h"
 #include "session/plain_requests.h"
 #include "session/sign_in.h"
@@ -31,6 +34,7 @@ SessionEngine::SessionEngine(Endpoints endpoints, const LanguageStrings& strings
               deliverHere([this, newVersion] { emit startupCheckDone(newVersion); });
           },
           http_.exitInterruption())
+    , chatLogs_(EmoticonFolderUrl(ProgramDataFolder()))
     , pictures_([this](const QString& url) {
         QByteArray bytes;
         FetchImage(http_.endpoints(), url, http_.endpoints().rootUrl(), bytes,
@@ -160,28 +164,78 @@ bool SessionEngine::signIn(const QString& email, const QString& password,
                            SignInQuestions questions) {
     const bool cancelledAttemptEnding =
         (phase_ == Phase::Preparing || phase_ == Phase::SigningIn) && state_.CancelSignIn;
-    if ((phase_ != Phase::Idle && !cancelledAttemptEnding) || nextAttempt_)
+    if ((phase_ != Phase::Idle && !cancelledAttemptEnding) || nextAttempt_ || questionOpen_)
         return false;
-    if (state_.ExpiryCount > 3 &&
-        !(questions.goOnAfterExpiries &&
-          questions.goOnAfterExpiries(strings_.text(LanguageKey::msgConflic)))) {
+    const quint64 startsBefore = signInStarts_;
+    Credentials credentials{email, password};
+    if (state_.ExpiryCount > 3) {
+        ask(questions.goOnAfterExpiries, strings_.text(LanguageKey::msgConflic),
+            [this, credentials, questions](bool goOn) {
+                afterExpiriesQuestion(credentials, questions, goOn);
+            });
+    } else {
+        afterExpiriesQuestion(std::move(credentials), std::move(questions), true);
+    }
+    // Under way, or waiting for an answer; a question answered at once may have refused.
+    return questionOpen_ || signInStarts_ != startsBefore;
+}
+
+void SessionEngine::ask(const UserQuestion& question, const QString& text,
+                        std::function<void(bool)> then) {
+    if (!question) {
+        then(false);
+        return;
+    }
+    questionOpen_ = true;
+    const quint64 number = ++questionNumber_;
+    question(text, [guard = QPointer<SessionEngine>(this), number, then](bool yes) {
+        if (!guard || !guard->questionOpen_ || number != guard->questionNumber_)
+            return; // cancelled, or the engine is gone
+        guard->questionOpen_ = false;
+        then(yes);
+    });
+}
+
+void SessionEngine::afterExpiriesQuestion(Credentials credentials, SignInQuestions questions,
+                                          bool goOn) {
+    if (!goOn) {
         emit signInRefused(SignInRefusal::Declined);
-        return false;
+        return;
     }
-    if (!CheckSignInInput(email, password)) {
+    if (!CheckSignInInput(credentials.email, credentials.password)) {
         emit signInRefused(SignInRefusal::IncorrectInput);
-        return false;
+        return;
     }
-    if (promoContext_)
-        AskStatusConsent(*promoContext_, email, questions.allowStatusPosts);
+    if (promoContext_ && StatusConsentNeeded(*promoContext_, credentials.email)) {
+        const QString email = credentials.email;
+        ask(questions.allowStatusPosts, strings_.text(LanguageKey::msgPromote),
+            [this, credentials, email](bool yes) {
+                if (promoContext_)
+                    KeepStatusConsent(*promoContext_, email, yes);
+                afterConsentQuestion(credentials);
+            });
+        return;
+    }
+    afterConsentQuestion(std::move(credentials));
+}
+
+void SessionEngine::afterConsentQuestion(Credentials credentials) {
+    // Where the attempt before stands now: the questions may have taken a while.
+    const bool cancelledAttemptEnding =
+        (phase_ == Phase::Preparing || phase_ == Phase::SigningIn) && state_.CancelSignIn;
+    if ((phase_ != Phase::Idle && !cancelledAttemptEnding) || nextAttempt_)
+        return;      // cannot happen while a question is open: signIn refuses meanwhile
     roster_.clear(); // the last session's friends go before the new one reports anything
+    setCredentials(credentials.email, credentials.password);
+    ++signInStarts_;
+    const QString email = credentials.email;
     if (cancelledAttemptEnding) {
         // At most one attempt at a time: this one follows when the cancelled one has ended.
-        nextAttempt_ = Credentials{email, password};
-        return true;
+        nextAttempt_ = std::move(credentials);
+    } else {
+        prepareAttempt(std::move(credentials));
     }
-    prepareAttempt({email, password});
-    return true;
+    emit signInStarted(email);
 }
 
 void SessionEngine::prepareAttempt(Credentials credentials) {
@@ -239,18 +293,20 @@ void SessionEngine::startAttempt() {
 }
 
 void SessionEngine::cancelSignIn() {
+    if (questionOpen_) {
+        questionOpen_ = false; // its answer, when it comes, goes nowhere
+        emit signInRefused(SignInRefusal::Declined);
+        return;
+    }
     if (phase_ == Phase::Preparing || phase_ == Phase::SigningIn) {
         state_.CancelSignIn = true;
         nextAttempt_.reset(); // a sign-in asked for since is cancelled with it
     }
 }
 
-void SessionEngine::handleSessionEvent(int kind, int code) {
-    const std::optional<SessionEventName> name = sessionEventName(kind, code);
-    if (!name)
-        return; // outside the table: nothing changes
+void SessionEngine::handleSessionEvent(SessionEventName name) {
     using enum SessionEventName;
-    switch (*name) {
+    switch (name) {
     case SignedIn:
         if (!attemptRunning_)
             return;
@@ -269,14 +325,14 @@ void SessionEngine::handleSessionEvent(int kind, int code) {
     case SignInCancelled:
     case StartupCheckFailed:
         if (attemptRunning_)
-            endAttempt(*name);
+            endAttempt(name);
         return;
     case ConnectionLost:
         if (attemptRunning_) {
-            endAttempt(*name); // signed in, but no channel
+            endAttempt(name); // signed in, but no channel
         } else if (phase_ == Phase::Live) {
             phase_ = Phase::Idle;
-            reportSessionEvent(*name);
+            reportSessionEvent(name);
         }
         return; // otherwise a worker's report that crossed the user's sign-out
     case SessionExpired:
@@ -284,12 +340,12 @@ void SessionEngine::handleSessionEvent(int kind, int code) {
         if (phase_ != Phase::Live)
             return;
         phase_ = Phase::Idle;
-        if (*name == SessionExpired)
+        if (name == SessionExpired)
             ++state_.ExpiryCount;
-        reportSessionEvent(*name);
+        reportSessionEvent(name);
         return;
     case BannerReady:
-        reportSessionEvent(*name);
+        reportSessionEvent(name);
         return;
     case BuddyListLoaded:
     case PresenceChanged:
@@ -323,10 +379,10 @@ void SessionEngine::reportSessionEvent(SessionEventName name) {
     emit sessionEvent(name);
 }
 
-void SessionEngine::handleBuddyList(int code, BuddyList lines) {
+void SessionEngine::handleBuddyList(BuddyListForm form, BuddyList lines) {
     if (phase_ != Phase::Live || state_.Stopping)
         return; // a refresh from a session that is ending changes nothing
-    if (code == 1) {
+    if (form == BuddyListForm::Online) {
         roster_.applyOnlineSet(ParseOnlineIds(lines));
         return;
     }
@@ -383,8 +439,11 @@ void SessionEngine::handleMessages(std::vector<std::unique_ptr<MessageRecord>> r
         if (std::optional<ChatMessage> message = messageOf(*record))
             messages.append(std::move(*message));
     }
-    if (!messages.isEmpty())
-        emit messagesArrived(messages);
+    if (messages.isEmpty())
+        return;
+    emit messagesArrived(messages);
+    for (const ChatLogFailure& failure : chatLogs_.keepArrived(ownId(), messages))
+        emit chatLogFailed(failure);
 }
 
 std::optional<ChatMessage> SessionEngine::messageOf(const MessageRecord& record) {
@@ -474,6 +533,9 @@ void SessionEngine::continueSignOut() {
 }
 
 void SessionEngine::sendMessage(ContactId to, const QString& text) {
+    if (const std::optional<ChatLogFailure> failure =
+            chatLogs_.keepSent(ownId(), to, ownEscapedName(), text, NowUnixMillis()))
+        emit chatLogFailed(*failure);
     senderThread_.post([this, to, text] {
         SendOutcome outcome = SendOutcome::NotSent;
         runGuarded("sending a message", [&] { outcome = sender_.send(to.toText(), text); });
@@ -497,6 +559,7 @@ void SessionEngine::recommend(ContactId to, const QString& text, QObject* contex
 }
 
 void SessionEngine::clearHistory(ContactId with, QObject* context, std::function<void(bool)> done) {
+    chatLogs_.remove(ownId(), with); // a log that stays is not reported, as the service's answer
     auto cleared = std::make_shared<bool>(false);
     runWorker([this, with, cleared] { *cleared = ClearHistory(http_, state_, with.toText()); },
               [done = forContext(context, std::move(done)), cleared] { done(*cleared); });

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "app/picture_loader.h"
+#include "chat/chat_log_keeper.h"
 #include "chat/chat_message.h"
 #include "chat/send_message.h"
 #include "contacts/buddy_entry.h"
@@ -45,13 +46,18 @@ namespace quillo {
 class PasswordVault;
 class SettingsStore;
 
-// The questions a sign-in may ask the user. Each gets the question's text and returns true for
-// Yes; a missing one counts as No.
+// A question to the user: it gets the question's text and a reply to call once, on the engine's
+// thread, whenever the user has answered (true for Yes). It must not wait for the answer: the
+// engine goes on with the sign-in when the reply comes. A reply after the engine is gone, or
+// after the sign-in was cancelled, changes nothing.
+using UserQuestion = std::function<void(const QString& question, std::function<void(bool)> reply)>;
+
+// The questions a sign-in may ask; a missing one counts as No.
 struct SignInQuestions {
     // Asked when this run was told more than three times that the session expired.
-    std::function<bool(const QString&)> goOnAfterExpiries;
+    UserQuestion goOnAfterExpiries;
     // The consent to status posts, asked the first time an address is used.
-    std::function<bool(const QString&)> allowStatusPosts;
+    UserQuestion allowStatusPosts;
 };
 
 // Why a sign-in did not begin.
@@ -71,6 +77,8 @@ public:
     void setReplayHistory(bool replay) { replayHistory_ = replay; }
     void setBuddyTiming(BuddyThreadTiming timing) { buddyTiming_ = timing; }
     void setAutoUpdate(bool check) { autoUpdate_ = check; }
+    // Chat logs (ChatLogKeeper): kept unless DisableChatLog is on; this holds at once.
+    void setChatLogsEnabled(bool keep) { chatLogs_.setEnabled(keep); }
     // The promotional status posts and their consent, kept per account in store. Without this
     // call no status is posted and no consent is asked.
     void enablePromotion(SettingsStore& store, Settings& settings);
@@ -97,6 +105,8 @@ public:
     // The session's friends, their names and presence: every view reads them here and follows
     // its signals. Emptied when a sign-in starts, loaded with the session's first buddy list.
     const Roster& roster() const { return roster_; }
+    // The chat log of the conversation with a friend (it may not exist yet).
+    QString chatLogPath(ContactId with) const { return ChatLogPath(ownId(), with); }
     // Pages the windows open: path on the service's site and on the maker's.
     QString siteUrl(const QString& path) const;
     QString makerUrl(const QString& path) const;
@@ -108,7 +118,8 @@ public:
         return chosen && publicAddressKnown() && !email.isEmpty() && !password.isEmpty();
     }
 
-    // The account's address and password: loaded with the settings, and those of each sign-in.
+    // The account's address and password: loaded with the settings, and those of each sign-in
+    // (set as it starts).
     QString email() const { return state_.Email.get(); }
     QString password() const { return state_.Password.get(); }
     void setCredentials(const QString& email, const QString& password);
@@ -123,11 +134,15 @@ public:
     void runStartupCheck();
 
     // The Sign in button: the expiries question, the input check, the consent question, the
-    // connectivity test, then one attempt, which reports exactly one sign-in event. False when
-    // nothing was started (signInRefused says why, or a session or attempt is under way). A
-    // call after cancelSignIn, while the cancelled attempt still waits for its answer, starts
-    // once that attempt has ended, and the cancelled attempt then reports nothing.
+    // connectivity test, then one attempt, which reports exactly one sign-in event. The
+    // questions are asked without waiting; signInStarted comes once they are answered and the
+    // attempt is under way, signInRefused when it is not (No to the expiries question, or
+    // input that cannot be right). False when nothing was started or asked (signInRefused says
+    // why, or a session, an attempt or a question is under way). A call after cancelSignIn,
+    // while the cancelled attempt still waits for its answer, starts once that attempt has
+    // ended, and the cancelled attempt then reports nothing.
     bool signIn(const QString& email, const QString& password, SignInQuestions questions = {});
+    // Cancels the attempt under way; a question still open is then answered in vain.
     void cancelSignIn();
 
     // The user's sign-out: stops the workers, posts the sign-out status, ends every request of
@@ -136,12 +151,15 @@ public:
     void signOut();
 
     // Sends on the sender worker, one message at a time in the order given; messageSent reports
-    // each outcome. Three failures in a row end the session (ConnectionLost).
+    // each outcome. Three failures in a row end the session (ConnectionLost). The line goes into
+    // the conversation's chat log as it is handed on.
     void sendMessage(ContactId to, const QString& text);
 
     // The recommendation: one retry, and a second failure ends the session.
     void recommend(ContactId to, const QString& text, QObject* context,
                    std::function<void(SendOutcome)> done);
+    // Clears the conversation's history on the service (done tells whether it answered) and
+    // its chat log here.
     void clearHistory(ContactId with, QObject* context, std::function<void(bool cleared)> done);
     void checkForUpdate(QObject* context,
                         std::function<void(StartupCheck::UpdateAnswer, QString version)> done);
@@ -176,10 +194,13 @@ signals:
     // SessionExpired, NoContacts), BannerReady.
     void sessionEvent(quillo::SessionEventName name);
     void signInRefused(quillo::SignInRefusal why);
+    // The sign-in asked for is under way with these credentials (its outcome follows as a
+    // session event).
+    void signInStarted(const QString& email);
     // The session's first buddy list is in the roster: the session is under way.
     void buddyListLoaded();
     // Lines for the conversations, oldest first, each once. A friend's live line has marked
-    // them online in the roster first.
+    // them online in the roster first; the lines that belong in chat logs are in them.
     void messagesArrived(const QList<quillo::ChatMessage>& messages);
     // The channel dropped lines that the histories could not give back: these conversations may
     // miss some.
@@ -187,6 +208,8 @@ signals:
     void typingNotice(quillo::ContactId from, bool typing);
     void messageSent(quillo::ContactId to, const QString& text, quillo::SendOutcome outcome);
     void pictureFound(const QString& url);
+    // A chat log could not be written: the line is in the conversation, not in the log.
+    void chatLogFailed(const quillo::ChatLogFailure& failure);
     // A banner to show, its picture as the decoder made it, with its link and hint.
     void bannerReady(const quillo::Banner& banner);
     void startupCheckDone(int newVersion);
@@ -199,14 +222,20 @@ private:
         QString password;
     };
 
-    void handleSessionEvent(int kind, int code) override;
+    void handleSessionEvent(SessionEventName name) override;
     void handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) override;
     void handleMessagesMayBeMissing(const QList<ContactId>& friends) override;
     // The line a record stands for; nullopt when it is none to show (see the .cpp).
     std::optional<ChatMessage> messageOf(const MessageRecord& record);
     void handleTypingNotice(ContactId from, bool typing) override;
-    void handleBuddyList(int code, BuddyList lines) override;
+    void handleBuddyList(BuddyListForm form, BuddyList lines) override;
 
+    // The steps of signIn after each question; each asks the next or starts the attempt.
+    void afterExpiriesQuestion(Credentials credentials, SignInQuestions questions, bool goOn);
+    void afterConsentQuestion(Credentials credentials);
+    // Asks question (No when it is missing); then runs with the answer, unless the sign-in was
+    // cancelled or another question came since.
+    void ask(const UserQuestion& question, const QString& text, std::function<void(bool)> then);
     void prepareAttempt(Credentials credentials);
     void beginAttempt();
     void startAttempt();
@@ -241,6 +270,7 @@ private:
     ChatSender sender_;
     StartupCheck startupCheck_;
     TaskThread senderThread_{QStringLiteral("quillo-sender")};
+    ChatLogKeeper chatLogs_;
     PictureLoader pictures_;
     Roster roster_;
 
@@ -258,6 +288,9 @@ private:
 
     Phase phase_ = Phase::Idle;
     std::optional<Credentials> nextAttempt_; // asked for while a cancelled attempt ends
+    bool questionOpen_ = false;              // a sign-in waits for the user's answer
+    quint64 questionNumber_ = 0;             // the open question's
+    quint64 signInStarts_ = 0;               // sign-ins that got past their questions
     bool attemptRunning_ = false;            // its sign-in worker runs: its outcome is awaited
     bool attemptWaitsForWorkers_ = false;
     bool signOutWaitsForWorkers_ = false;

@@ -30,6 +30,13 @@ ConsoleFrontEnd::ConsoleFrontEnd(ConsoleOptions options, QTextStream& out, QObje
     , engine_(options_.endpoints, strings_) {
     engine_.setReplayHistory(options_.replayHistory);
     engine_.setBuddyTiming(options_.buddyTiming);
+    // As the window program does; the console's texts are the English file's.
+    engine_.enableErrorReports(QStringLiteral("English.lang"));
+    connect(&engine_, &SessionEngine::chatLogFailed, this, [this](const ChatLogFailure& failure) {
+        out_.emitEvent(QStringLiteral("log_failed"), failure.write.error,
+                       {{QStringLiteral("path"), failure.path},
+                        {QStringLiteral("reason"), failure.write.reason}});
+    });
     connect(&engine_, &SessionEngine::sessionEvent, this, &ConsoleFrontEnd::onSessionEvent);
     connect(&engine_, &SessionEngine::signInRefused, this, [this](SignInRefusal why) {
         const LanguageKey text = why == SignInRefusal::NoInternet

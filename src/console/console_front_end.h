@@ -2,7 +2,8 @@
 // ConsoleFrontEnd: a second front end on the messenger's engine, with no window code. It signs
 // in, prints the contacts, then one line per event (presence, messages, typing, send outcomes,
 // the end of the session); a typed line "ID: text" or "name prefix: text" sends a message and
-// "/quit" signs out.
+// "/quit" signs out. The engine keeps the chat logs and reports failures to the maker as it
+// does for the window program.
 //
 // Thread: lives on the main thread with its event loop, beside the engine it owns.
 

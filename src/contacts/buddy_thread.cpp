@@ -61,7 +61,8 @@ bool FetchBuddyList(SessionState& state, HttpLayer& http, BuddyList& list, bool 
         if (state.Stopping)
             return false;
         if (attempts >= kMaxAttempts) {
-            EndSession(state, http, 2, /*calledByBuddyWorker=*/true);
+            EndSession(state, http, SessionEventName::ConnectionLost,
+                       /*calledByBuddyWorker=*/true);
             return false;
         }
         ++attempts;
@@ -87,10 +88,10 @@ void BuddyThread(SessionState& state, HttpLayer& http, SessionEventSink& sink,
             !state.Stopping && !list.isEmpty()) {
             // Handed over, not copied: the next fetch starts from an empty list anyway, and the
             // worker would otherwise keep every friend's line until then.
-            sink.postBuddyList(0, std::move(list));
+            sink.postBuddyList(BuddyListForm::Full, std::move(list));
             while (!state.Stopping.waitFor(timing.refreshEvery)) {
                 if (FetchBuddyList(state, http, list, false))
-                    sink.postBuddyList(1, std::move(list));
+                    sink.postBuddyList(BuddyListForm::Online, std::move(list));
             }
         }
     } catch (const std::exception&) {

@@ -31,8 +31,8 @@ bool FetchBuddyList(SessionState& state, HttpLayer& http, BuddyList& list, bool 
 // Appends the "X" lines of every friend, page by page, and refills FriendPictures.
 void FetchFriendList(SessionState& state, HttpLayer& http, BuddyList& list);
 
-// Reports the lists to sink: code 0 (BuddyListLoaded, full form), then 1 (PresenceChanged,
-// online form) at every refresh.
+// Reports the lists to sink: the full form (BuddyListLoaded), then the online form
+// (PresenceChanged) at every refresh.
 void BuddyThread(SessionState& state, HttpLayer& http, SessionEventSink& sink,
                  BuddyThreadTiming timing = {});
 

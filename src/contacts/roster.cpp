@@ -48,8 +48,7 @@ qsizetype Roster::first(ContactId id, bool online) const {
     qsizetype found = -1;
     for (const qsizetype slot : *it) {
         const Entry& entry = entries_.at(slot);
-        if (entry.person.online == online &&
-            (found < 0 || entry.place < entries_.at(found).place))
+        if (entry.person.online == online && (found < 0 || entry.place < entries_.at(found).place))
             found = slot;
     }
     return found;

@@ -40,9 +40,9 @@ struct RosterFriend {
 // One friend changing group.
 struct PresenceMove {
     ContactId id;
-    QString name;    // decoded
-    bool online;     // the group it goes to
-    bool added;      // new to the roster (an online friend the buddy list lacked)
+    QString name; // decoded
+    bool online;  // the group it goes to
+    bool added;   // new to the roster (an online friend the buddy list lacked)
 
     friend bool operator==(const PresenceMove&, const PresenceMove&) = default;
 };

@@ -14,7 +14,7 @@ QString MessagePlainText(QString escaped) {
 }
 
 QString DisplayName(const QString& escaped) {
-    return DecodeCharacterReferences(DecodeUnicodeEscapes(escaped));
+    return DecodeCharacterReferences(DecodeUnicodeEscapes(StripBackslashEscapes(escaped)));
 }
 
 } // namespace quillo

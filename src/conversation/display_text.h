@@ -10,9 +10,10 @@ namespace quillo {
 QString MessagePlainText(QString escaped);
 
 // A name as the service wrote it (a friend's in the buddy list or on a line, the user's own),
-// for showing and logging: its \u escapes decoded, then its character references, each once
-// ("&amp;lt;" stays the typed "&lt;"). Every view shows a name through this, so one friend
-// reads the same in the contact tree, the chat window, the notices and the console.
+// for showing and logging: its script-string escapes read ("\"" and "\/" as well as "\u"),
+// then its character references, each once ("&amp;lt;" stays the typed "&lt;"). Every view
+// shows a name through this, so one friend reads the same in the contact tree, the chat
+// window, the notices and the console.
 QString DisplayName(const QString& escaped);
 
 } // namespace quillo

@@ -9,13 +9,13 @@
 
 namespace quillo {
 
-void AskStatusConsent(PromoContext& c, const QString& email,
-                      const std::function<bool(const QString& question)>& askUser) {
+bool StatusConsentNeeded(PromoContext& c, const QString& email) {
     const StoreResult<bool> first = ReadAccountConsent(c.store, email, c.settings);
     c.promo.FirstAccountUse = first.value();
-    if (!first.value())
-        return;
-    const bool yes = askUser && askUser(c.strings.text(LanguageKey::msgPromote));
+    return first.value();
+}
+
+void KeepStatusConsent(PromoContext& c, const QString& email, bool yes) {
     c.settings.ShowStatus = yes;
     WriteAccountConsent(c.store, email, yes);
 }

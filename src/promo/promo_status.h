@@ -2,7 +2,7 @@
 // The promotional status posts: the user's consent, asked once per account at sign-in, the
 // once-a-day "signed in" and "signed out" statuses, the one-time link share, and the
 // "chatting with 4 friends" status. The decisions live here; the question is asked by the
-// front end (askUser) and the posts go through the social requests.
+// front end and the posts go through the social requests.
 //
 // Thread: the decisions read and write the settings and their store, on the thread that owns
 // them (the engine's). The posts block their caller and touch no settings, so an owner decides on
@@ -40,10 +40,10 @@ struct PromoContext {
     const LanguageStrings& strings;
 };
 
-// The consent step of the Sign in button. askUser shows the msgPromote question and returns
-// true for Yes; it runs only the first time an address is used.
-void AskStatusConsent(PromoContext& c, const QString& email,
-                      const std::function<bool(const QString& question)>& askUser);
+// The consent step of the Sign in button, in two: whether the msgPromote question is to be
+// asked (only the first time an address is used), and keeping the user's answer.
+bool StatusConsentNeeded(PromoContext& c, const QString& email);
+void KeepStatusConsent(PromoContext& c, const QString& email, bool yes);
 
 // The posts of one moment, as decided: nothing, a status, and the link share.
 struct StatusPosts {

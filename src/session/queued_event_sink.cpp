@@ -11,12 +11,12 @@ QueuedEventSink::QueuedEventSink(SessionEventHandler& handler, QObject* parent)
     : QObject(parent)
     , handler_(handler) {}
 
-void QueuedEventSink::postEvent(int kind, int code) {
-    RunOnThreadOf(this, [this, kind, code] {
+void QueuedEventSink::postEvent(SessionEventName name) {
+    RunOnThreadOf(this, [this, name] {
         takeIn(
-            [this, kind, code] {
+            [this, name] {
                 if (!closed_)
-                    handler_.handleSessionEvent(kind, code);
+                    handler_.handleSessionEvent(name);
             },
             false);
     });
@@ -33,12 +33,12 @@ void QueuedEventSink::postTypingNotice(ContactId from, bool typing) {
     });
 }
 
-void QueuedEventSink::postBuddyList(int code, BuddyList lines) {
-    RunOnThreadOf(this, [this, code, lines = std::move(lines)] {
+void QueuedEventSink::postBuddyList(BuddyListForm form, BuddyList lines) {
+    RunOnThreadOf(this, [this, form, lines = std::move(lines)] {
         takeIn(
-            [this, code, lines] {
+            [this, form, lines] {
                 if (!closed_)
-                    handler_.handleBuddyList(code, lines);
+                    handler_.handleBuddyList(form, lines);
             },
             false);
     });

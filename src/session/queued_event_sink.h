@@ -22,13 +22,13 @@ namespace quillo {
 class SessionEventHandler {
 public:
     virtual ~SessionEventHandler() = default;
-    virtual void handleSessionEvent(int kind, int code) = 0;
+    virtual void handleSessionEvent(SessionEventName name) = 0;
     // Records in order; a sent record is a batch of one, a large posted batch comes in parts.
     virtual void handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) = 0;
     virtual void handleMessagesMayBeMissing(const QList<ContactId>& friends) = 0;
     virtual void handleTypingNotice(ContactId from, bool typing) = 0;
-    // Kind 2 (BuddyListLoaded, PresenceChanged), with its own copy of the list.
-    virtual void handleBuddyList(int code, BuddyList lines) = 0;
+    // A buddy list in either form, with its own copy of the list.
+    virtual void handleBuddyList(BuddyListForm form, BuddyList lines) = 0;
 };
 
 class QueuedEventSink final : public QObject, public SessionEventSink {
@@ -36,13 +36,12 @@ class QueuedEventSink final : public QObject, public SessionEventSink {
 public:
     explicit QueuedEventSink(SessionEventHandler& handler, QObject* parent = nullptr);
 
-    void postEvent(int kind, int code) override;
-    using SessionEventSink::postEvent;
+    void postEvent(SessionEventName name) override;
     void sendMessage(std::unique_ptr<MessageRecord> record) override;
     void postMessages(std::vector<std::unique_ptr<MessageRecord>> records) override;
     void postMessagesMayBeMissing(QList<ContactId> friends) override;
     void postTypingNotice(ContactId from, bool typing) override;
-    void postBuddyList(int code, BuddyList lines) override;
+    void postBuddyList(BuddyListForm form, BuddyList lines) override;
 
     // From now on nothing reaches the handler (it may be going away); records are freed and
     // workers waiting on a sent record are released as soon as this thread handles its events

@@ -27,7 +27,8 @@ void InterruptSessionWork(HttpLayer& http) {
     http.cancelSessionRequests();
 }
 
-void EndSession(SessionState& state, HttpLayer& http, int code, bool calledByBuddyWorker) {
+void EndSession(SessionState& state, HttpLayer& http, SessionEventName why,
+                bool calledByBuddyWorker) {
     // The first to end a session ends it: a second worker giving up at the same moment, or one
     // that finds the user already signing out, must not sign out again or report a second end
     // (which could arrive as the outcome of the next sign-in).
@@ -43,7 +44,7 @@ void EndSession(SessionState& state, HttpLayer& http, int code, bool calledByBud
     LogOut(state, http);
     state.PollRunning = false;
     if (SessionEventSink* eventSink = state.EventSink.load())
-        eventSink->postEvent(static_cast<int>(SessionEventKind::SignIn), code);
+        eventSink->postEvent(why);
 }
 
 } // namespace quillo

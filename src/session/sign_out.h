@@ -5,6 +5,8 @@
 //
 // Thread: both run on the calling worker's thread.
 
+#include "session/session_event.h"
+
 namespace quillo {
 
 class HttpLayer;
@@ -19,8 +21,9 @@ void LogOut(SessionState& state, HttpLayer& http);
 void InterruptSessionWork(HttpLayer& http);
 
 // A worker gives up: Stopping is set, the session's requests are ended, the buddy-list worker
-// is awaited (unless it is the caller), the service is signed out of, and (1, code) is posted.
-// Only when Stopping was not set already: a session ends once.
-void EndSession(SessionState& state, HttpLayer& http, int code, bool calledByBuddyWorker = false);
+// is awaited (unless it is the caller), the service is signed out of, and why (ConnectionLost or
+// SessionExpired) is posted. Only when Stopping was not set already: a session ends once.
+void EndSession(SessionState& state, HttpLayer& http, SessionEventName why,
+                bool calledByBuddyWorker = false);
 
 } // namespace quillo

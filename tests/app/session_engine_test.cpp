@@ -189,6 +189,42 @@ TEST_F(EngineTest, TheRosterFollowsWhatTheSessionLearnsOfPresence) {
     EXPECT_TRUE(engine->roster().isEmpty()) << "the last session's friends went at once";
 }
 
+// The consent question of a first sign-in is open while the front end goes on: nothing is
+// asked of the service until the answer, a second Sign in meanwhile starts nothing, and a
+// cancel makes a late answer go nowhere.
+TEST_F(EngineTest, AQuestionWaitsForItsAnswerWithoutHoldingTheCaller) {
+    MemorySettingsStore store;
+    Settings settings;
+    auto engine = newEngine();
+    engine->enablePromotion(store, settings);
+    Observer seen(*engine);
+    QList<SignInRefusal> refusals;
+    QObject::connect(engine.get(), &SessionEngine::signInRefused,
+                     [&](SignInRefusal why) { refusals.append(why); });
+    std::function<void(bool)> reply;
+    SignInQuestions questions;
+    questions.allowStatusPosts = [&](const QString&, std::function<void(bool)> answer) {
+        reply = std::move(answer);
+    };
+
+    ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword, questions)) << "under way";
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(engine->signIn(kAliceEmail, kAlicePassword, questions)) << "one at a time";
+    WaitUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(standin_.requests(QStringLiteral("path=/login.php")).isEmpty());
+    engine->cancelSignIn();
+    EXPECT_EQ(refusals, QList<SignInRefusal>{SignInRefusal::Declined});
+    std::exchange(reply, {})(true); // too late: goes nowhere
+    WaitUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(standin_.requests(QStringLiteral("path=/login.php")).isEmpty());
+
+    ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword, questions));
+    ASSERT_TRUE(reply) << "asked again: the first answer was never taken";
+    reply(false);
+    EXPECT_FALSE(settings.ShowStatus) << "the answer is kept";
+    EXPECT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
+}
+
 TEST_F(EngineTest, SignOutPostsTheStatusThenEndsEveryRequestOfTheSession) {
     MemorySettingsStore store;
     Settings settings;
@@ -197,7 +233,9 @@ TEST_F(EngineTest, SignOutPostsTheStatusThenEndsEveryRequestOfTheSession) {
     engine->enablePromotion(store, settings);
     Observer seen(*engine);
     SignInQuestions questions;
-    questions.allowStatusPosts = [](const QString&) { return true; };
+    questions.allowStatusPosts = [](const QString&, std::function<void(bool)> reply) {
+        reply(true);
+    };
     ASSERT_TRUE(engine->signIn(kAliceEmail, kAlicePassword, questions));
     ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
     ASSERT_TRUE(pollHeld());
@@ -442,6 +480,14 @@ TEST_F(EngineTest, ALineInTheReplayedHistoryAndOnTheChannelIsHandedOnOnce) {
                           (m.replayed ? QStringLiteral(" replayed") : QStringLiteral(" live")));
     }
     EXPECT_EQ(copies.size(), 1) << copies.join(u", ").toStdString();
+
+    // The same words written again are a new line.
+    standin_.control(QStringLiteral("act"),
+                     {{"as", kZoe}, {"send", QJsonObject{{"to", kAlice}, {"text", "both ways"}}}});
+    EXPECT_TRUE(WaitUntil([&] {
+        return std::count_if(seen.messages.begin(), seen.messages.end(),
+                             [](const ChatMessage& m) { return m.text == u"both ways"; }) == 2;
+    }));
 }
 
 namespace {

@@ -283,8 +283,8 @@ TEST_F(SessionTest, ThreeFailedSendsInARowEndTheSession) {
 }
 
 TEST_F(SessionTest, TwoWorkersGivingUpTogetherEndTheSessionOnce) {
-    std::thread first([this] { EndSession(state_, *http_, 2); });
-    std::thread second([this] { EndSession(state_, *http_, 3); });
+    std::thread first([this] { EndSession(state_, *http_, SessionEventName::ConnectionLost); });
+    std::thread second([this] { EndSession(state_, *http_, SessionEventName::SessionExpired); });
     first.join();
     second.join();
     EXPECT_EQ(sink_.events().size(), 1) << "one end, one report";

@@ -1,98 +1,17 @@
 // The whole path through the console front end: quillo-console --json against the local
 // stand-in, read line by line as a script would.
-#include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
-#include <QSet>
 #include <QTemporaryDir>
-#include <functional>
 #include <gtest/gtest.h>
 
+#include "harness/console_process.h"
 #include "harness/demo_accounts.h"
 #include "harness/standin_process.h"
+#include "harness/tricky_name.h"
 #include "support/qt_printers.h"
 
 using namespace quillo::test;
-
-namespace {
-
-// quillo-console with its own home, talking to the stand-in through an endpoints file.
-class ConsoleProcess {
-public:
-    explicit ConsoleProcess(const StandInProcess& standin) {
-        const QString ini = home_.filePath(QStringLiteral("endpoints.ini"));
-        QFile file(ini);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("connect_to=127.0.0.1:" + QByteArray::number(standin.port()) +
-                       "\nplain_sign_in=true\n"); // the stand-in runs without TLS
-        file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home_.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.filePath(QStringLiteral("config")));
-        process_.setProcessEnvironment(env);
-        process_.start(QStringLiteral(QUILLO_CONSOLE_BIN),
-                       {QStringLiteral("alice@quillo.test"), QStringLiteral("--json"),
-                        QStringLiteral("--endpoints"), ini});
-        process_.waitForStarted(5000);
-    }
-    ~ConsoleProcess() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(2000);
-        }
-    }
-
-    void type(const QString& line) {
-        process_.write(line.toUtf8() + '\n');
-        process_.waitForBytesWritten(1000);
-    }
-
-    // The first event that satisfies match and was not returned before, in the order printed,
-    // whether it came already or comes within timeoutMs (events that work on other threads
-    // print, such as a typing notice and a send outcome, may come in either order); an empty
-    // object when none comes in time.
-    QJsonObject next(const std::function<bool(const QJsonObject&)>& match, int timeoutMs = 10000) {
-        for (qsizetype i = 0; i < seen_.size(); ++i) {
-            if (!returned_.contains(i) && match(seen_[i])) {
-                returned_.insert(i);
-                return seen_[i];
-            }
-        }
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            while (process_.canReadLine()) {
-                const QByteArray line = process_.readLine();
-                const QJsonObject event = QJsonDocument::fromJson(line).object();
-                EXPECT_FALSE(event.isEmpty()) << "every line is one JSON object: " << line.data();
-                seen_.append(event);
-                if (match(event)) {
-                    returned_.insert(seen_.size() - 1);
-                    return event;
-                }
-            }
-            if (clock.elapsed() > timeoutMs || process_.state() == QProcess::NotRunning)
-                return {};
-            process_.waitForReadyRead(100);
-        }
-    }
-    QJsonObject next(const QString& eventName, int timeoutMs = 10000) {
-        return next([&](const QJsonObject& e) { return e[u"event"].toString() == eventName; },
-                    timeoutMs);
-    }
-
-    QProcess& process() { return process_; }
-
-private:
-    QTemporaryDir home_;
-    QProcess process_;
-    QList<QJsonObject> seen_;
-    QSet<qsizetype> returned_;
-};
-
-} // namespace
 
 TEST(ConsoleJson, SignInContactsHistoryChatAndSignOut) {
     StandInProcess standin;
@@ -149,4 +68,39 @@ TEST(ConsoleJson, WrongPasswordIsReportedAndEnds) {
     EXPECT_FALSE(console.next(QStringLiteral("login_failed")).isEmpty());
     ASSERT_TRUE(console.process().waitForFinished(5000));
     EXPECT_NE(console.process().exitCode(), 0);
+}
+
+// The name the windows read one way (tests/app/ui/tricky_name_test.cpp) reads the same here: in
+// the contact list, on her line, and when a send to her finds her gone.
+TEST(ConsoleJson, ATrickyNameReadsAsTheWindowsReadIt) {
+    QTemporaryDir data;
+    StandInProcess::Options options;
+    options.dataFile = DemoDataWithTrickyZoe(data.path());
+    StandInProcess standin(options);
+    ASSERT_TRUE(standin.started()) << standin.problem().toStdString();
+    ConsoleProcess console(standin);
+    console.type(QStringLiteral("alice"));
+
+    const QJsonObject contacts = console.next(QStringLiteral("contacts"));
+    EXPECT_TRUE(contacts[u"online"].toArray().contains(
+        QJsonObject{{"id", kZoe}, {"name", kTrickyNameShown}}))
+        << QJsonDocument(contacts).toJson().constData();
+
+    standin.control(QStringLiteral("act"),
+                    {{"as", kZoe}, {"send", QJsonObject{{"to", kAlice}, {"text", "hi"}}}});
+    // Live, or in the history's replay if that is still under way: under the same name.
+    const QJsonObject line = console.next([](const QJsonObject& e) {
+        return e[u"event"].toString() == u"message" && e[u"from"].toString() == kZoe &&
+               e[u"text"].toString() == u"hi";
+    });
+    EXPECT_EQ(line[u"name"].toString(), kTrickyNameShown);
+
+    standin.control(QStringLiteral("act"), {{"as", kZoe}, {"online", false}});
+    console.type(kZoe + QStringLiteral(": still there?"));
+    EXPECT_EQ(console.next(QStringLiteral("send"))[u"outcome"].toString(), u"offline");
+    const QJsonObject left = console.next(QStringLiteral("presence"));
+    EXPECT_EQ(left[u"name"].toString(), kTrickyNameShown);
+    EXPECT_FALSE(left[u"online"].toBool());
+    console.type(QStringLiteral("/quit"));
+    EXPECT_FALSE(console.next(QStringLiteral("signed_out")).isEmpty());
 }

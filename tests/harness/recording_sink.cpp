@@ -2,10 +2,11 @@
 
 namespace quillo::test {
 
-void RecordingSink::postEvent(int kind, int code) {
+void RecordingSink::postEvent(SessionEventName name) {
+    const SessionEventCode number = sessionEventCode(name);
     {
         std::lock_guard lock(mutex_);
-        events_.append({kind, code});
+        events_.append({number.kind, number.code});
     }
     changed_.notify_all();
 }
@@ -26,10 +27,10 @@ void RecordingSink::postTypingNotice(ContactId from, bool typing) {
     changed_.notify_all();
 }
 
-void RecordingSink::postBuddyList(int code, BuddyList lines) {
+void RecordingSink::postBuddyList(BuddyListForm form, BuddyList lines) {
     {
         std::lock_guard lock(mutex_);
-        lists_.append({code, std::move(lines)});
+        lists_.append({form == BuddyListForm::Full ? 0 : 1, std::move(lines)});
     }
     changed_.notify_all();
 }

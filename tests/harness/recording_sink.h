@@ -1,7 +1,8 @@
 #pragma once
-// A front end for engine tests: records every report the workers make (session events,
-// message records, typing notices, buddy lists), from any thread, and lets a test wait for
-// one. Sent records are handled at once on the sender's thread.
+// A front end for engine tests: records every report the workers make (session events, by
+// their (kind, code) numbers; message records; typing notices; buddy lists, code 0 for the full
+// form and 1 for the online one), from any thread, and lets a test wait for one. Sent records
+// are handled at once on the sender's thread.
 
 #include <QList>
 #include <QString>
@@ -26,11 +27,10 @@ public:
         BuddyList lines;
     };
 
-    void postEvent(int kind, int code) override;
-    using SessionEventSink::postEvent;
+    void postEvent(SessionEventName name) override;
     void sendMessage(std::unique_ptr<MessageRecord> record) override;
     void postTypingNotice(ContactId from, bool typing) override;
-    void postBuddyList(int code, BuddyList lines) override;
+    void postBuddyList(BuddyListForm form, BuddyList lines) override;
 
     // Copies of what arrived so far.
     QList<std::pair<int, int>> events() const;

@@ -28,10 +28,10 @@ protected:
 
     // The Sign in button's consent step, then a session up to its first buddy list.
     void signIn(bool answer) {
-        AskStatusConsent(context_, kEmail, [&](const QString& question) {
-            questions_.append(question);
-            return answer;
-        });
+        if (StatusConsentNeeded(context_, kEmail)) {
+            questions_.append(strings_.text(LanguageKey::msgPromote));
+            KeepStatusConsent(context_, kEmail, answer);
+        }
         ASSERT_TRUE(SignInAs(state_, *http_, kEmail, QStringLiteral("alice")));
         PostSignInStatus(context_);
     }

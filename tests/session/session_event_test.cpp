@@ -48,11 +48,11 @@ TEST(SessionEventTable, PairsOutsideTheTableAreIgnored) {
 namespace {
 
 struct RecordingHandler : SessionEventHandler {
-    std::vector<std::pair<int, int>> events;
+    std::vector<SessionEventName> events;
     std::vector<QString> texts;
     std::vector<Qt::HANDLE> threads;
-    void handleSessionEvent(int kind, int code) override {
-        events.emplace_back(kind, code);
+    void handleSessionEvent(SessionEventName name) override {
+        events.push_back(name);
         threads.push_back(QThread::currentThreadId());
     }
     void handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) override {
@@ -66,7 +66,7 @@ struct RecordingHandler : SessionEventHandler {
     }
     std::vector<size_t> batches;
     void handleTypingNotice(ContactId, bool) override {}
-    void handleBuddyList(int, BuddyList) override {}
+    void handleBuddyList(BuddyListForm, BuddyList) override {}
 };
 
 // Turns of the event loop until nothing is left to deliver: a large batch takes several.
@@ -85,7 +85,7 @@ TEST(QueuedEventSink, WorkerEventsArriveInOrderOnTheFrontEndThread) {
     std::atomic<bool> workerDone{false};
     std::thread worker([&] {
         sink.postEvent(SessionEventName::SignedIn);
-        sink.postEvent(2, 0);
+        sink.postEvent(SessionEventName::NoContacts);
         for (int i = 0; i < 3; ++i) {
             auto record = std::make_unique<MessageRecord>();
             record->Text = QString::number(i);
@@ -100,7 +100,8 @@ TEST(QueuedEventSink, WorkerEventsArriveInOrderOnTheFrontEndThread) {
     worker.join();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(handler.events, (std::vector<std::pair<int, int>>{{1, 1}, {2, 0}}));
+    EXPECT_EQ(handler.events, (std::vector<SessionEventName>{SessionEventName::SignedIn,
+                                                             SessionEventName::NoContacts}));
     EXPECT_EQ(handler.texts, (std::vector<QString>{"0", "1", "2"}));
     EXPECT_EQ(seenBeforeReturn, (std::vector<QString>{"0", "1", "2"}));
     for (Qt::HANDLE id : handler.threads)

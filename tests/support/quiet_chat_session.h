@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+#include "conversation/chat_log.h"
 #include "conversation/ui/chat_session.h"
 
 namespace quillo::test {
@@ -21,6 +22,9 @@ public:
     void sendMessage(ContactId to, const QString& markup) override { sent.append({to, markup}); }
     void postChattingStatus(int) override {}
     void clearHistory(ContactId) override {}
+    QString chatLogPath(ContactId with) const override {
+        return ChatLogPath(kQuietSessionUser, with);
+    }
     void fetchFriendPicture(ContactId, QSize, QObject*, std::function<void(QImage)>) override {}
 
     QList<QPair<ContactId, QString>> sent;

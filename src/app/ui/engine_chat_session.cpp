@@ -30,6 +30,10 @@ void EngineChatSession::postChattingStatus(int tabCount) {
     engine_.postChattingStatus(tabCount);
 }
 
+QString EngineChatSession::chatLogPath(ContactId with) const {
+    return engine_.chatLogPath(with);
+}
+
 void EngineChatSession::clearHistory(ContactId with) {
     engine_.clearHistory(with, &engine_, [](bool) {});
 }

@@ -21,6 +21,7 @@ public:
     void sendMessage(ContactId to, const QString& markup) override;
     void postChattingStatus(int tabCount) override;
     void clearHistory(ContactId with) override;
+    QString chatLogPath(ContactId with) const override;
     void fetchFriendPicture(ContactId id, QSize shownSize, QObject* context,
                             std::function<void(QImage)> done) override;
 

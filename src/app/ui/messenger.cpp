@@ -111,8 +111,7 @@ void Messenger::start() {
             &Messenger::showMainWindow);
 
     connect(&engine_, &SessionEngine::startupCheckDone, this, &Messenger::onStartupCheckDone);
-    engine_.setAutoUpdate(settings_.AutoUpdate);
-    engine_.setReplayHistory(settings_.ShowLastMsg);
+    applyEngineSettings();
     engine_.enablePromotion(*store_, settings_);
     // The strip fits a taller banner to its height at the screen's pixels (MainWindow).
     engine_.enableBanners(
@@ -228,6 +227,13 @@ void Messenger::createMainWindow() {
         dispatcher_->startSignIn();
 }
 
+void Messenger::applyEngineSettings() {
+    // The check and the replay hold from the next sign-in; the logs at once.
+    engine_.setAutoUpdate(settings_.AutoUpdate);
+    engine_.setReplayHistory(settings_.ShowLastMsg);
+    engine_.setChatLogsEnabled(!settings_.DisableChatLog);
+}
+
 void Messenger::createChatWindow() {
     const QString folderUrl = EmoticonFolderUrl(ProgramDataFolder());
     chatSession_ = std::make_unique<EngineChatSession>(engine_);
@@ -284,6 +290,9 @@ void Messenger::connectChatWindow() {
     connect(tree_, &BuddyTree::openChatRequested, chat, &ChatWindow::openChatWith);
     connect(dispatcher_, &SessionDispatcher::conversationPresenceChanged, chat,
             &ChatWindow::setConversationPresence);
+    connect(&engine_, &SessionEngine::chatLogFailed, chat, [chat](const ChatLogFailure& failure) {
+        chat->showChatLogFailure(failure.path, failure.write.reason);
+    });
 }
 
 void Messenger::connectSocialCommands() {
@@ -358,9 +367,7 @@ void Messenger::showPreferences() {
     if (options_->exec() != QDialog::Accepted)
         return;
     options_->store(settings_);
-    // The engine takes them now; they hold from the next sign-in.
-    engine_.setAutoUpdate(settings_.AutoUpdate);
-    engine_.setReplayHistory(settings_.ShowLastMsg);
+    applyEngineSettings();
     if (!email.isEmpty() && (answered || settings_.ShowStatus != consentShown)) {
         const StoreStatus written = WriteAccountConsent(*store_, email, settings_.ShowStatus);
         if (!written.ok())

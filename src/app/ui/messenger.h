@@ -88,6 +88,8 @@ private:
     bool startsInTray() const;
     void onStartupCheckDone(int newVersion);
     void createMainWindow();
+    // The settings the engine keeps a copy of, at start and when the preferences change.
+    void applyEngineSettings();
     void createChatWindow();
     void connectChatWindow();
     void connectSocialCommands();

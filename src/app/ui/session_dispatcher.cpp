@@ -39,6 +39,7 @@ SessionDispatcher::SessionDispatcher(SessionEngine& engine, MainWindow& window,
     , store_(store) {
     connect(&engine_, &SessionEngine::sessionEvent, this, &SessionDispatcher::onSessionEvent);
     connect(&engine_, &SessionEngine::signInRefused, this, &SessionDispatcher::onSignInRefused);
+    connect(&engine_, &SessionEngine::signInStarted, this, &SessionDispatcher::onSignInStarted);
     connect(&engine_, &SessionEngine::buddyListLoaded, this, &SessionDispatcher::onBuddyListLoaded);
     connect(&engine_.roster(), &Roster::moved, this, &SessionDispatcher::onPresenceMoves);
     connect(&engine_, &SessionEngine::messagesArrived, this, &SessionDispatcher::chatMessages);
@@ -73,29 +74,24 @@ SessionDispatcher::SessionDispatcher(SessionEngine& engine, MainWindow& window,
     });
 }
 
-bool SessionDispatcher::askUser(const QString& question) {
-    return askYesNo(&window_, WithSingleLineBreaks(question));
-}
-
 void SessionDispatcher::startSignIn() {
-    const QString email = window_.email();
-    const QString password = window_.password();
     // The reason of a failure stays shown until the next SignedIn.
     window_.setSignInEnabled(false);
     SignInQuestions questions;
-    questions.goOnAfterExpiries = [this](const QString& q) { return askUser(q); };
-    // The program asks on its own behalf whether it may post: the box shows its own mark.
-    questions.allowStatusPosts = [this](const QString& q) {
-        return askYesNo(&window_, WithSingleLineBreaks(q), ProgramIconForBox(window_));
+    questions.goOnAfterExpiries = [this](const QString& q, std::function<void(bool)> reply) {
+        askYesNoLater(&window_, WithSingleLineBreaks(q), std::move(reply));
     };
-    if (!engine_.signIn(email, password, questions)) {
-        if (engine_.signedIn())
-            return; // a session runs: nothing to start
-        window_.setSignInEnabled(true);
-        return;
-    }
+    // The program asks on its own behalf whether it may post: the box shows its own mark.
+    questions.allowStatusPosts = [this](const QString& q, std::function<void(bool)> reply) {
+        askYesNoLater(&window_, WithSingleLineBreaks(q), std::move(reply),
+                      ProgramIconForBox(window_));
+    };
+    if (!engine_.signIn(window_.email(), window_.password(), questions) && !engine_.signedIn())
+        window_.setSignInEnabled(true); // nothing under way (a session that runs stays as it is)
+}
+
+void SessionDispatcher::onSignInStarted(const QString& email) {
     window_.showSigningPanel(strings_.format(LanguageKey::msgSignin, {email}), true);
-    engine_.setCredentials(email, password);
     settings_.AutoSignin = window_.signsInAutomatically();
     settings_.RememberSignin = window_.remembersSignIn();
     if (!window_.remembersSignIn()) {

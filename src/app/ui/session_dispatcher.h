@@ -64,13 +64,14 @@ signals:
 private:
     void onSessionEvent(SessionEventName name);
     void onSignInRefused(SignInRefusal why);
+    // The engine took the sign-in on (its questions answered): the window's steps.
+    void onSignInStarted(const QString& email);
     void onBuddyListLoaded();
     void onPresenceMoves(const QList<PresenceMove>& moves);
     void onSignedOut();
     void onPicture(const QString& url);
 
     void loginFailure(const QString& text);
-    bool askUser(const QString& question);
 
     SessionEngine& engine_;
     MainWindow& window_;

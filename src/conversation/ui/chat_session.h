@@ -28,13 +28,16 @@ public:
     // The session is ending (signed out, or given up after repeated failures).
     virtual bool sessionEnding() const = 0;
 
-    // Sends markup to a friend on the session's sender, in the order of the calls; the outcome
-    // reaches ChatWindow::onMessageSent.
+    // Sends markup to a friend on the session's sender, in the order of the calls, and keeps it
+    // in the conversation's chat log; the outcome reaches ChatWindow::onMessageSent.
     virtual void sendMessage(ContactId to, const QString& markup) = 0;
     // The "chatting" status when the user sends with tabCount conversation tabs open.
     virtual void postChattingStatus(int tabCount) = 0;
-    // Clears the conversation's history on the service; the answer is not looked at.
+    // Clears the conversation's history on the service (the answer is not looked at) and its
+    // chat log.
     virtual void clearHistory(ContactId with) = 0;
+    // Where the conversation's chat log is kept (the log viewer reads it).
+    virtual QString chatLogPath(ContactId with) const = 0;
     // The friend's picture, fetched and decoded on a worker to fit within shownSize; done gets
     // a null image when there is none. It is not called once context is gone.
     virtual void fetchFriendPicture(ContactId id, QSize shownSize, QObject* context,

@@ -263,14 +263,4 @@ void ChatTab::focusInput() {
         input_->setFocus();
 }
 
-bool ChatTab::repeatsLastIncoming(const QString& text, const QString& timeStamp) const {
-    return hasIncoming_ && text == lastIncomingText_ && timeStamp == lastIncomingTime_;
-}
-
-void ChatTab::rememberIncoming(const QString& text, const QString& timeStamp) {
-    hasIncoming_ = true;
-    lastIncomingText_ = text;
-    lastIncomingTime_ = timeStamp;
-}
-
 } // namespace quillo

@@ -85,11 +85,6 @@ public:
     // input first. Joining a window moves them in that order, so the window calls it then.
     void placeInTabChain(QWidget* before);
 
-    // The last line the friend sent here, with its time stamp: an item the service hands out a
-    // second time is dropped, a line the friend really repeats is not.
-    bool repeatsLastIncoming(const QString& text, const QString& timeStamp) const;
-    void rememberIncoming(const QString& text, const QString& timeStamp);
-
 signals:
     void sendRequested();
     void closeRequested();
@@ -108,9 +103,6 @@ private:
     TabImage image_ = TabImage::Online;
     int formatMask_ = 0;
     bool sending_ = false;
-    QString lastIncomingText_;
-    QString lastIncomingTime_;
-    bool hasIncoming_ = false;
 
     QLabel* picture_ = nullptr;
     QLabel* status_ = nullptr;

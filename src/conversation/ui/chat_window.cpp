@@ -161,23 +161,7 @@ void ChatWindow::closeActiveTab() {
         closeTab(tab);
 }
 
-ChatWindow::~ChatWindow() {
-    // Lines that arrived but were not taken in yet still belong in their logs; there is no
-    // window left to show them in.
-    if (settings_.DisableChatLog)
-        return;
-    QHash<QString, QStringList> logs;
-    for (const Waiting& waiting : waiting_) {
-        const ChatMessage& message = waiting.line;
-        const QString path = ChatLogPath(session_.ownId(), message.conversation);
-        if (waiting.mayMissNotice || message.own || message.replayed || path.isEmpty())
-            continue; // replayed lines are never logged
-        logs[path].append(logBlock(kOtherPartyColor, message.fromName,
-                                   DecodeReceivedText(message.text), message.time));
-    }
-    for (auto file = logs.cbegin(); file != logs.cend(); ++file)
-        AppendLogLine(file.key(), file.value().join(u"\r\n"));
-}
+ChatWindow::~ChatWindow() = default;
 
 QList<ChatTab*> ChatWindow::tabs() const {
     QList<ChatTab*> all;
@@ -312,8 +296,9 @@ void ChatWindow::connectTab(ChatTab* tab) {
     connect(tab, &ChatTab::clearHistoryRequested, this, [this, tab] { clearHistoryOf(tab); });
     connect(tab, &ChatTab::saveRequested, this, [this, tab] { saveConversationOf(tab); });
     connect(tab, &ChatTab::emoticonRequested, this, [this, tab] { openEmoticonPicker(tab); });
-    connect(tab, &ChatTab::showLogRequested, this,
-            [this, tab] { emit showChatLogRequested(logPathOf(tab), tabCaption(tab)); });
+    connect(tab, &ChatTab::showLogRequested, this, [this, tab] {
+        emit showChatLogRequested(session_.chatLogPath(tab->friendId()), tabCaption(tab));
+    });
 }
 
 void ChatWindow::loadPicture(ChatTab* tab) {
@@ -324,10 +309,6 @@ void ChatWindow::loadPicture(ChatTab* tab) {
                                     if (!picture.isNull())
                                         tab->setPicture(QPixmap::fromImage(picture));
                                 });
-}
-
-QString ChatWindow::logPathOf(const ChatTab* tab) const {
-    return ChatLogPath(session_.ownId(), tab->friendId());
 }
 
 void ChatWindow::setStatus(const QString& text) {
@@ -351,10 +332,8 @@ void ChatWindow::updateCaption() {
 }
 
 // One line into a tab. text is the message in plain text with its bold and underline markers;
-// the view shows it with its emoticons and markers (a very long one cut, see shown_text.h), and
-// the log keeps the whole of it under a dated header. quiet (a replayed line) leaves the status bar
-// and the log alone. A log that cannot be written costs the log line, never the line in the view:
-// the status bar names the file.
+// the view shows it with its emoticons and markers (a very long one cut, see shown_text.h).
+// quiet (a replayed line) leaves the status bar alone.
 void ChatWindow::appendMessage(ChatTab* tab, const QString& escapedName, const QString& text,
                                const QString& timeStamp, quint32 colour, bool scroll, bool quiet) {
     if (!quiet) {
@@ -370,30 +349,17 @@ void ChatWindow::appendMessage(ChatTab* tab, const QString& escapedName, const Q
                                                                         {QString::number(hidden)});
                                              })),
         scroll);
-    if (quiet || settings_.DisableChatLog)
-        return;
-    const QString path = logPathOf(tab);
-    if (path.isEmpty())
-        return; // no account signed in: there is no pair to keep a log for
-    QString block = logBlock(colour, escapedName, text, timeStamp);
-    if (sliceLogs_) {
-        (*sliceLogs_)[path].append(std::move(block));
+}
+
+void ChatWindow::showChatLogFailure(const QString& path, const QString& reason) {
+    const QString text =
+        strings_.format(LanguageKey::msgChatLogWriteFail, {QDir::toNativeSeparators(path), reason});
+    // Lines still to be taken in would each say who wrote: the failure is said after them.
+    if (!waiting_.empty()) {
+        logFailureAfterWaiting_ = text;
         return;
     }
-    const ChatLogWrite written = AppendLogLine(path, block);
-    if (!written.ok)
-        showLogFailure(path, written);
-}
-
-void ChatWindow::showLogFailure(const QString& path, const ChatLogWrite& written) {
-    setStatus(strings_.format(LanguageKey::msgChatLogWriteFail,
-                              {QDir::toNativeSeparators(path), written.reason}));
-}
-
-QString ChatWindow::logBlock(quint32 colour, const QString& escapedName, const QString& text,
-                             const QString& timeStamp) const {
-    return MessageLogBlock(colour, escapedName, timeStamp,
-                           MessageBodyHtml(text, emoticonFolderUrl_), QDate::currentDate());
+    setStatus(text);
 }
 
 void ChatWindow::showMessages(const QList<ChatMessage>& lines) {
@@ -421,10 +387,9 @@ void ChatWindow::scheduleTakeIn() {
 }
 
 void ChatWindow::takeInWaiting(qint64 budgetMs) {
-    if (waiting_.empty() || sliceLogs_)
+    if (waiting_.empty() || takingIn_)
         return;
-    QHash<QString, QStringList> logs;
-    sliceLogs_ = &logs;
+    takingIn_ = true;
     sliceWantsAttention_ = false;
     QElapsedTimer clock;
     clock.start();
@@ -439,12 +404,9 @@ void ChatWindow::takeInWaiting(qint64 budgetMs) {
         }
     } while (!waiting_.empty() && (budgetMs < 0 || clock.elapsed() < budgetMs));
     sliceSpentTurn_ = budgetMs >= 0 && clock.elapsed() >= budgetMs;
-    sliceLogs_ = nullptr;
-    for (auto file = logs.cbegin(); file != logs.cend(); ++file) {
-        const ChatLogWrite written = AppendLogLine(file.key(), file.value().join(u"\r\n"));
-        if (!written.ok)
-            showLogFailure(file.key(), written);
-    }
+    takingIn_ = false;
+    if (waiting_.empty() && !logFailureAfterWaiting_.isEmpty())
+        setStatus(std::exchange(logFailureAfterWaiting_, QString()));
     if (sliceWantsAttention_) {
         showUnread(); // once for the slice: the row is laid out once
         emit attentionWanted();
@@ -489,23 +451,19 @@ void ChatWindow::showMessage(const ChatMessage& message, const FriendStatus& con
 
 void ChatWindow::showFriendLine(ChatTab* tab, const ChatMessage& message, bool online) {
     tab->saveLink()->setEnabled(true);
-    if (tab->view()->document()->isEmpty() ||
-        !tab->repeatsLastIncoming(message.text, message.time)) {
-        // Unseen lines start below the "new messages" line. A line replayed from the
-        // service's history at sign-in is an earlier one, not a new message to count.
-        if (!message.replayed && unread_.arrive(tab->friendId(), tab == seenTab()))
-            tab->view()->markUnreadStart(strings_.text(LanguageKey::msgNewMessages));
-        appendMessage(tab, message.fromName, DecodeReceivedText(message.text), message.time,
-                      kOtherPartyColor, message.live, message.replayed);
-        tab->rememberIncoming(message.text, message.time);
-    }
+    // Unseen lines start below the "new messages" line. A line replayed from the service's
+    // history at sign-in is an earlier one, not a new message to count.
+    if (!message.replayed && unread_.arrive(tab->friendId(), tab == seenTab()))
+        tab->view()->markUnreadStart(strings_.text(LanguageKey::msgNewMessages));
+    appendMessage(tab, message.fromName, DecodeReceivedText(message.text), message.time,
+                  kOtherPartyColor, message.live, message.replayed);
     if (isHidden())
         show();
     // A replayed line still marks a tab in the background with the unread picture.
     const bool replayBehind = message.replayed && tab != activeTab();
     setTabImage(tab, online && replayBehind ? TabImage::Unread : presenceImage(tab, online));
     tab->setFormatControlsEnabled(online);
-    if (sliceLogs_) {
+    if (takingIn_) {
         sliceWantsAttention_ = true; // once for the slice
         return;
     }
@@ -636,11 +594,8 @@ void ChatWindow::closeTab(ChatTab* tab) {
 }
 
 void ChatWindow::clearConversation(ChatTab* tab) {
-    const QString path = logPathOf(tab);
-    if (!path.isEmpty() && QFile::exists(path))
-        QFile::remove(path); // a failure here is not reported
     tab->view()->clearConversation();
-    session_.clearHistory(tab->friendId());
+    session_.clearHistory(tab->friendId()); // and its log
 }
 
 void ChatWindow::clearAllConversations() {
@@ -666,10 +621,7 @@ void ChatWindow::clearHistoryOf(ChatTab* tab) {
         return; // the tab went while the question was open
     if (yes) {
         tab->saveLink()->setEnabled(false);
-        session_.clearHistory(tab->friendId());
-        const QString path = logPathOf(tab);
-        if (!path.isEmpty() && QFile::exists(path))
-            QFile::remove(path);
+        session_.clearHistory(tab->friendId()); // and its log
         tab->view()->clearConversation();
     }
     link->setEnabled(true);
@@ -722,7 +674,7 @@ void ChatWindow::onTabChanged() {
 }
 
 void ChatWindow::removeAllTabs() {
-    takeInWaiting(-1); // the session's last lines reach their logs
+    takeInWaiting(-1); // the session's last lines are shown before the tabs go
     const QSignalBlocker quiet(pages_);
     while (pages_->count() > 0) {
         QWidget* tab = pages_->widget(0);

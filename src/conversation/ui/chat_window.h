@@ -38,7 +38,6 @@ class ChatSession;
 class ChatTab;
 class EmoticonPicker;
 class UnreadTabBar;
-struct ChatLogWrite;
 class LanguageStrings;
 struct Settings;
 class SpellChecker;
@@ -101,6 +100,8 @@ public:
     void setConversationPresence(ContactId id, bool online);
     // The friend is typing (or stopped): the status bar says so for a friend with a tab.
     void showTypingNotice(ContactId from, bool typing);
+    // A chat log could not be written (reason in the system's words): the status bar says so.
+    void showChatLogFailure(const QString& path, const QString& reason);
     // The outcome of a send made from a tab.
     void onMessageSent(ContactId to, const QString& markup, SendOutcome outcome);
     // The session starts afresh: the status bar empties.
@@ -162,7 +163,7 @@ private:
     // The tab's picture for the friend's presence: the unread one while it has unseen lines.
     TabImage presenceImage(const ChatTab* tab, bool online) const;
     void setStatus(const QString& text);
-    // One line into a tab's conversation and, unless quiet, its log; see the .cpp.
+    // One line into a tab's conversation; see the .cpp.
     void appendMessage(ChatTab* tab, const QString& escapedName, const QString& text,
                        const QString& timeStamp, quint32 colour, bool scroll, bool quiet);
     void showFriendLine(ChatTab* tab, const ChatMessage& message, bool online);
@@ -171,12 +172,6 @@ private:
     // Takes in waiting lines for at most budgetMs (at least one line); -1: every one.
     void takeInWaiting(qint64 budgetMs);
     void scheduleTakeIn();
-    QString logPathOf(const ChatTab* tab) const;
-    // A line's block as the chat log keeps it, dated today.
-    QString logBlock(quint32 colour, const QString& escapedName, const QString& text,
-                     const QString& timeStamp) const;
-    // The status bar names the log that could not be written, in the user's language.
-    void showLogFailure(const QString& path, const ChatLogWrite& written);
 
     ChatSession& session_;
     const LanguageStrings& strings_;
@@ -200,10 +195,12 @@ private:
     std::deque<Waiting> waiting_;
     bool takeInScheduled_ = false;
     bool sliceSpentTurn_ = false; // the last slice took its whole time
-    // While a slice of lines is taken in: the log blocks per file, written at its end, and
-    // whether the window is to draw the user's eye once the slice is done.
-    QHash<QString, QStringList>* sliceLogs_ = nullptr;
+    // While a slice of lines is taken in; whether the window is to draw the user's eye once the
+    // slice is done.
+    bool takingIn_ = false;
     bool sliceWantsAttention_ = false;
+    // A chat log that failed while lines were waiting: said once they are all in.
+    QString logFailureAfterWaiting_;
 };
 
 } // namespace quillo

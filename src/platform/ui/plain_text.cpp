@@ -64,6 +64,20 @@ bool askYesNo(QWidget* parent, const QString& question, const QPixmap& picture) 
                        picture) == QMessageBox::Yes;
 }
 
+void askYesNoLater(QWidget* parent, const QString& question, std::function<void(bool)> answered,
+                   const QPixmap& picture) {
+    auto* box = new QMessageBox(picture.isNull() ? QMessageBox::Question : QMessageBox::NoIcon,
+                                kProductName, question, QMessageBox::Yes | QMessageBox::No, parent);
+    box->setTextFormat(Qt::PlainText);
+    if (!picture.isNull())
+        box->setIconPixmap(picture);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)] {
+        answered(box->clickedButton() == box->button(QMessageBox::Yes));
+    });
+    box->open();
+}
+
 void inform(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     runPlainBox(parent, text, icon, QMessageBox::Ok);
 }

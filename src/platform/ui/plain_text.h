@@ -10,6 +10,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QWidget;
@@ -33,6 +34,11 @@ bool askYesNo(QWidget* parent, const QString& question,
               QMessageBox::Icon icon = QMessageBox::Question);
 // The same with a picture of the program's own where the standard icon would be.
 bool askYesNo(QWidget* parent, const QString& question, const QPixmap& picture);
+// The same question without waiting for it: the box opens (modal to parent's window) and
+// answered gets the reply once the person gives it (No when the box is closed otherwise). The
+// box goes with parent, answering nothing.
+void askYesNoLater(QWidget* parent, const QString& question, std::function<void(bool)> answered,
+                   const QPixmap& picture = {});
 void inform(QWidget* parent, const QString& text,
             QMessageBox::Icon icon = QMessageBox::Information);
 

@@ -1,5 +1,6 @@
 // The chat window in the whole program against the stand-in: the program's own wiring (engine,
 // main window, contact tree, dispatcher, chat window) signed in as a person does, then talking.
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "conversation/ui/chat_window.h"
 #include "conversation/ui/conversation_view.h"
 #include "conversation/ui/link_label.h"
+#include "harness/console_process.h"
 #include "harness/demo_accounts.h"
 #include "harness/standin_process.h"
 #include "platform/memory_settings_store.h"
@@ -93,6 +96,59 @@ TEST_F(ChatStandInTest, TheEchoBotAnswersInItsTabAfterItsTypingLine) {
     EXPECT_GT(received, typing);
     EXPECT_TRUE(shown(id(kEcho)).contains(QStringLiteral("<b>x</b>"))) << "text, not markup";
     EXPECT_TRUE(QFile(ChatLogPath(id(kAlice), id(kEcho))).size() > 0);
+}
+
+namespace {
+
+QString ReadText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A log with its times and dates masked (two runs a few seconds apart write the same log) and
+// the program's own folder of emoticon pictures named alike (the two programs sit apart).
+QString Masked(QString log) {
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    static const QRegularExpression emoticons(QStringLiteral("file://[^\"]*/Emoticons/"));
+    return log.replace(emoticons, QStringLiteral("EMOTICONS/"))
+        .replace(digits, QStringLiteral("#"));
+}
+
+} // namespace
+
+// The console keeps the same log of a conversation as the window program: one line to the echo
+// bot and its answer, written by each front end against a service of its own.
+TEST_F(ChatStandInTest, TheConsoleKeepsTheSameChatLogAsTheWindowProgram) {
+    const QString line = QStringLiteral("Grüße & <b>x</b> :) http://quillo.example/a");
+    ChatTab* tab = openFromTree(id(kEcho));
+    ASSERT_NE(tab, nullptr);
+    send(tab, line);
+    ASSERT_TRUE(WaitUntil([&] { return shown(id(kEcho)).count(QStringLiteral("Grüße")) == 2; }));
+    const QString windowLog = ReadText(ChatLogPath(id(kAlice), id(kEcho)));
+    ASSERT_EQ(windowLog.count(QStringLiteral("Grüße")), 2) << windowLog.toStdString();
+
+    StandInProcess service;
+    ASSERT_TRUE(service.started()) << service.problem().toStdString();
+    ConsoleProcess console(service);
+    console.type(QStringLiteral("alice"));
+    ASSERT_FALSE(console.next(QStringLiteral("contacts")).isEmpty());
+    console.type(kEcho + QStringLiteral(": ") + line);
+    EXPECT_EQ(console.next(QStringLiteral("send"))[u"outcome"].toString(), u"sent");
+    EXPECT_FALSE(console
+                     .next([](const QJsonObject& e) {
+                         return e[u"event"].toString() == u"message" &&
+                                e[u"from"].toString() == kEcho && !e[u"replayed"].toBool();
+                     })
+                     .isEmpty());
+    console.type(QStringLiteral("/quit"));
+    EXPECT_FALSE(console.next(QStringLiteral("signed_out")).isEmpty());
+
+    const QString name = kAlice + u'_' + kEcho + QStringLiteral(".htm");
+    QString consoleLog;
+    for (QDirIterator it(console.home(), {name}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        consoleLog = ReadText(it.next());
+    EXPECT_EQ(Masked(consoleLog).toStdString(), Masked(windowLog).toStdString());
 }
 
 TEST_F(ChatStandInTest, AFriendWhoLeftGetsTheUndeliveredNoticeAndMovesToOffline) {

@@ -142,7 +142,7 @@ TEST_F(MainWindowSessionTest, AfterFourExpiredSessionsSignInAsksFirst) {
     test::PasswordField(main())->setText(QStringLiteral("alice"));
     boxes.answerYes = false;
     test::SignInButton(main())->click();
-    EXPECT_EQ(boxes.seen, QStringList{question});
+    EXPECT_TRUE(WaitUntil([&] { return boxes.seen == QStringList{question}; }));
     // No: the login page as it was.
     QTest::qWait(100);
     EXPECT_FALSE(main()->signingPanelShown());
@@ -153,7 +153,7 @@ TEST_F(MainWindowSessionTest, AfterFourExpiredSessionsSignInAsksFirst) {
 
     boxes.answerYes = true;
     test::SignInButton(main())->click();
-    EXPECT_EQ(boxes.seen, (QStringList{question, question}));
+    EXPECT_TRUE(WaitUntil([&] { return boxes.seen == QStringList{question, question}; }));
     EXPECT_TRUE(WaitUntil([&] { return main()->contactPageShown(); }));
 }
 

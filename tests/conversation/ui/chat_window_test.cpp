@@ -49,6 +49,7 @@ public:
     void sendMessage(ContactId to, const QString& markup) override { sent.append({to, markup}); }
     void postChattingStatus(int tabCount) override { statusTabCounts.append(tabCount); }
     void clearHistory(ContactId with) override { cleared.append(with); }
+    QString chatLogPath(ContactId with) const override { return ChatLogPath(kMe, with); }
     void fetchFriendPicture(ContactId, QSize, QObject*, std::function<void(QImage)>) override {}
 
     bool loading = false;
@@ -103,7 +104,6 @@ protected:
         }
     }
     void pressEnter(ChatTab* tab) { QTest::keyClick(tab->input(), Qt::Key_Return); }
-    QString logOf(ContactId id) { return readFile(ChatLogPath(kMe, id)); }
     QString shown(ChatTab* tab) { return tab->view()->toPlainText(); }
 
     test::TempHome home_;
@@ -161,23 +161,7 @@ TEST_F(ChatWindowTest, ALineFromAFriendNotOnlineShowsTheOfflineTab) {
     EXPECT_EQ(zoeTab()->statusText(), QStringLiteral("Zoë  is online."));
 }
 
-TEST_F(ChatWindowTest, RepeatsAreDroppedOnlyWhenTheServiceHandsOutTheSameItemAgain) {
-    openOnline(kZoe, QStringLiteral("Zoë"));
-    openOnline(kBob, QStringLiteral("Bob"));
-    const ChatMessage ok = friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("ok"));
-    window_.showMessage(ok, {QStringLiteral("Zoë"), true});
-    window_.showMessage(ok, {QStringLiteral("Zoë"), true}); // the same item again
-    ChatMessage later = ok;
-    later.time = QStringLiteral("1262304060000");
-    window_.showMessage(later, {QStringLiteral("Zoë"), true}); // typed again a minute later
-    window_.showMessage(friendLine(kBob, QStringLiteral("Bob"), QStringLiteral("ok")),
-                        {QStringLiteral("Bob"), true}); // another friend says the same
-    EXPECT_EQ(shown(zoeTab()).count(QStringLiteral("ok")), 2);
-    EXPECT_EQ(shown(window_.tabOf(kBob)).count(QStringLiteral("ok")), 1);
-    EXPECT_EQ(logOf(kZoe).count(QStringLiteral("\r\n")), 2);
-}
-
-TEST_F(ChatWindowTest, HostileTextShowsAsTypedInTheViewAndTheLog) {
+TEST_F(ChatWindowTest, HostileTextShowsAsTypedInTheView) {
     const QString texts[] = {
         QStringLiteral("\\u003cscript>alert(1)\\u003c/script>"),
         QStringLiteral("<img src=\"http://127.0.0.1:9/x.png\">"),
@@ -195,10 +179,6 @@ TEST_F(ChatWindowTest, HostileTextShowsAsTypedInTheViewAndTheLog) {
     EXPECT_TRUE(view.contains(QStringLiteral("broken \\u00")));
     const QString html = zoeTab()->view()->toHtml();
     EXPECT_FALSE(html.contains(QStringLiteral("<img src=\"http"))) << "no live element";
-    const QString log = logOf(kZoe);
-    EXPECT_TRUE(log.contains(QStringLiteral("&lt;script&gt;")));
-    EXPECT_FALSE(log.contains(QStringLiteral("<script")));
-    EXPECT_FALSE(log.contains(QStringLiteral("<img src=\"http")));
 }
 
 TEST_F(ChatWindowTest, ALineWhoseTimeIsNotANumberIsShownWithoutATime) {
@@ -206,17 +186,15 @@ TEST_F(ChatWindowTest, ALineWhoseTimeIsNotANumberIsShownWithoutATime) {
                                    QStringLiteral("12:00")),
                         {QStringLiteral("Zoë"), true});
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("Zoë:\nstill here")));
-    EXPECT_TRUE(logOf(kZoe).contains(QStringLiteral("still here")));
 }
 
-TEST_F(ChatWindowTest, AReplayedLineIsShownButNeitherLoggedNorAnnounced) {
+TEST_F(ChatWindowTest, AReplayedLineIsShownButNotAnnounced) {
     ChatMessage replayed = friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("earlier"));
     replayed.live = false;
     replayed.replayed = true;
     window_.showMessage(replayed, {QStringLiteral("Zoë"), true});
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("earlier")));
     EXPECT_TRUE(window_.statusText().isEmpty());
-    EXPECT_FALSE(QFile::exists(ChatLogPath(kMe, kZoe)));
 }
 
 TEST_F(ChatWindowTest, TheUsersOwnReplayedLineGoesToItsConversationInFront) {
@@ -235,11 +213,10 @@ TEST_F(ChatWindowTest, TheUsersOwnReplayedLineGoesToItsConversationInFront) {
     EXPECT_EQ(zoeTab()->image(), TabImage::Offline);
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("Al î (")));
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("see you\ntomorrow")));
-    EXPECT_FALSE(QFile::exists(ChatLogPath(kMe, kZoe))) << "a replay adds nothing to the log";
     EXPECT_TRUE(window_.tabOf(kBob)->view()->document()->isEmpty());
 }
 
-TEST_F(ChatWindowTest, SendShowsLogsAndSendsTheTextAsTyped) {
+TEST_F(ChatWindowTest, SendShowsAndSendsTheTextAsTyped) {
     ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
     tab->toggleBold();
     type(tab, QStringLiteral("Привет"));
@@ -255,9 +232,6 @@ TEST_F(ChatWindowTest, SendShowsLogsAndSendsTheTextAsTyped) {
     EXPECT_FALSE(tab->sendButton()->isEnabled());
     EXPECT_TRUE(shown(tab).contains(QStringLiteral("Привет")));
     EXPECT_TRUE(zoeTab()->view()->toHtml().contains(QStringLiteral("ref20.gif")));
-    const QString log = logOf(kZoe);
-    EXPECT_TRUE(log.contains(QStringLiteral("#800000")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Привет")));
     EXPECT_TRUE(window_.statusText().isEmpty()) << "one's own line announces nothing";
 
     window_.onMessageSent(kZoe, session_.sent[0].second, SendOutcome::Sent);
@@ -368,33 +342,36 @@ TEST_F(ChatWindowTest, PickedEmoticonGoesIntoTheActiveInputAtTheCaret) {
     EXPECT_TRUE(tab->view()->toHtml().contains(QStringLiteral("ref1.png")));
 }
 
-TEST_F(ChatWindowTest, ALogThatCannotBeWrittenCostsTheLogLineOnly) {
-    settings_.DisableChatLog = false;
-    // A folder where the log file should be: nothing can be appended to it.
-    QDir().mkpath(ChatLogPath(kMe, kZoe));
+// The session could not write a line's log: the status bar names the file, after whatever the
+// lines still being taken in have to say.
+TEST_F(ChatWindowTest, ALogThatCannotBeWrittenIsNamedInTheStatusBar) {
+    const QString path = QStringLiteral("/home/al/100001_4242.htm");
     window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("kept")),
                         {QStringLiteral("Zoë"), true});
+    window_.showChatLogFailure(path, QStringLiteral("Is a directory"));
     EXPECT_TRUE(shown(zoeTab()).contains(QStringLiteral("kept")));
-    EXPECT_TRUE(window_.statusText().contains(QStringLiteral("100001_4242.htm")))
-        << window_.statusText().toStdString();
+    EXPECT_TRUE(window_.statusText().contains(path)) << window_.statusText().toStdString();
+
+    window_.clearStatus();
+    QList<ChatMessage> burst;
+    for (int i = 0; i < 500; ++i) {
+        burst.append(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("n%1").arg(i)));
+        burst.last().conversationFriend = {QStringLiteral("Zoë"), true};
+    }
+    window_.showMessages(burst);
+    ASSERT_GT(window_.waitingLines(), 0);
+    window_.showChatLogFailure(path, QStringLiteral("Is a directory"));
+    EXPECT_FALSE(window_.statusText().contains(path)) << "not while lines still come in";
+    for (int i = 0; i < 100000 && window_.waitingLines() > 0; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(window_.waitingLines(), 0);
+    EXPECT_TRUE(window_.statusText().contains(path)) << window_.statusText().toStdString();
 }
 
-TEST_F(ChatWindowTest, DisableChatLogWritesNoFile) {
-    settings_.DisableChatLog = true;
+TEST_F(ChatWindowTest, ClearHistoryAsksThenClearsTheSessionAndTheView) {
     ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
     window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("a")),
                         {QStringLiteral("Zoë"), true});
-    type(tab, QStringLiteral("b"));
-    pressEnter(tab);
-    EXPECT_EQ(shown(tab).count(QStringLiteral("Zo")), 1);
-    EXPECT_FALSE(QFile::exists(ChatLogPath(kMe, kZoe)));
-}
-
-TEST_F(ChatWindowTest, ClearHistoryAsksThenClearsTheServiceTheLogAndTheView) {
-    ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
-    window_.showMessage(friendLine(kZoe, QStringLiteral("Zo\\u00eb"), QStringLiteral("a")),
-                        {QStringLiteral("Zoë"), true});
-    ASSERT_TRUE(QFile::exists(ChatLogPath(kMe, kZoe)));
 
     session_.loading = true;
     emit tab->clearLink()->clicked();
@@ -410,8 +387,7 @@ TEST_F(ChatWindowTest, ClearHistoryAsksThenClearsTheServiceTheLogAndTheView) {
 
     answer_ = true;
     emit tab->clearLink()->clicked();
-    EXPECT_EQ(session_.cleared, QList<ContactId>{kZoe});
-    EXPECT_FALSE(QFile::exists(ChatLogPath(kMe, kZoe)));
+    EXPECT_EQ(session_.cleared, QList<ContactId>{kZoe}) << "the session clears the log too";
     EXPECT_TRUE(tab->view()->document()->isEmpty());
     EXPECT_FALSE(tab->saveLink()->isEnabled());
     EXPECT_TRUE(tab->clearLink()->isEnabled());
@@ -430,7 +406,6 @@ TEST_F(ChatWindowTest, ClosingWithAutoClearClearsOnlyConversationsWithContent) {
         EXPECT_TRUE(window_.isHidden());
         EXPECT_EQ(window_.tabs().size(), 2) << "closing only hides";
         EXPECT_EQ(session_.cleared, autoClear ? QList<ContactId>{kZoe} : QList<ContactId>{});
-        EXPECT_EQ(QFile::exists(ChatLogPath(kMe, kZoe)), !autoClear);
     }
 }
 
@@ -469,10 +444,8 @@ TEST_F(ChatWindowTest, SaveConversationWritesTheViewOrSaysItCouldNot) {
 // strings change after the window was made, and a file without the later keys shows them in
 // English.
 TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
-    settings_.DisableChatLog = false;
     ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
     const QString logPath = QDir::toNativeSeparators(ChatLogPath(kMe, kZoe));
-    QDir().mkpath(ChatLogPath(kMe, kZoe)); // a folder where the log should be: no line reaches it
     const auto line = [](const QString& text) {
         return friendLine(kZoe, QStringLiteral("Zo\\u00eb"), text);
     };
@@ -491,6 +464,7 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
          {logPath},
          [&] {
              window_.showMessage(line(QStringLiteral("one")), {QStringLiteral("Zoë"), true});
+             window_.showChatLogFailure(ChatLogPath(kMe, kZoe), QStringLiteral("Is a directory"));
              return window_.statusText();
          }},
         {"a burst whose log cannot be written",
@@ -500,6 +474,7 @@ TEST_F(ChatWindowTest, ItsOwnTextsAreInTheLanguageInUse) {
              ChatMessage two = line(QStringLiteral("two"));
              two.conversationFriend = {QStringLiteral("Zoë"), true};
              window_.showMessages({two});
+             window_.showChatLogFailure(ChatLogPath(kMe, kZoe), QStringLiteral("Is a directory"));
              takeInQueued();
              return window_.statusText();
          }},
@@ -553,7 +528,7 @@ TEST_F(ChatWindowTest, ANameWithAnAmpersandShowsInTheTabRowAsItIs) {
 }
 
 // A burst: the window takes in a slice at a time, so it never freezes, and every line reaches
-// the view and the log once, in order, with the user's own line after those that came first.
+// the view once, in order, with the user's own line after those that came first.
 TEST_F(ChatWindowTest, ABurstIsTakenInSliceBySliceWholeAndInOrder) {
     ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
     QList<ChatMessage> burst;
@@ -579,19 +554,16 @@ TEST_F(ChatWindowTest, ABurstIsTakenInSliceBySliceWholeAndInOrder) {
         QCoreApplication::processEvents();
 
     const QString view = shown(tab);
-    const QString log = logOf(kZoe);
-    for (const QString& text : {view, log}) {
-        qsizetype at = 0;
-        for (int i = 1; i <= 3000; ++i) {
-            const QString line = QStringLiteral("n%1.").arg(i);
-            ASSERT_EQ(text.count(line), 1) << line.toStdString();
-            const qsizetype next = text.indexOf(line, at);
-            ASSERT_GT(next, at - 1) << line.toStdString() << " out of order";
-            at = next;
-        }
-        EXPECT_GT(text.indexOf(QStringLiteral("mine")), at);
-        EXPECT_GT(text.indexOf(QStringLiteral("last.")), text.indexOf(QStringLiteral("mine")));
+    qsizetype at = 0;
+    for (int i = 1; i <= 3000; ++i) {
+        const QString line = QStringLiteral("n%1.").arg(i);
+        ASSERT_EQ(view.count(line), 1) << line.toStdString();
+        const qsizetype next = view.indexOf(line, at);
+        ASSERT_GT(next, at - 1) << line.toStdString() << " out of order";
+        at = next;
     }
+    EXPECT_GT(view.indexOf(QStringLiteral("mine")), at);
+    EXPECT_GT(view.indexOf(QStringLiteral("last.")), view.indexOf(QStringLiteral("mine")));
     EXPECT_TRUE(view.contains(QStringLiteral("may have been missed")));
     EXPECT_LT(attention, 100) << "once per slice, not once per line";
 }

@@ -218,13 +218,6 @@ TEST_F(UnreadMarks, TheNewMessagesLineMovesToTheNewestRunAndStaysOutOfTheLog) {
     EXPECT_TRUE(around[0].contains(u"three"));
     EXPECT_TRUE(around[2].contains(u"four"));
     EXPECT_EQ(zoe->view()->toPlainText().count(u"New messages"), 1);
-
-    QFile log(ChatLogPath(test::kQuietSessionUser, kZoe));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains(u"four"));
-    EXPECT_FALSE(logged.contains(u"New messages"));
-    EXPECT_FALSE(logged.contains(u"<hr"));
 }
 
 TEST_F(UnreadMarks, ClosingATabTakesItsCountAway) {
@@ -241,7 +234,7 @@ TEST_F(UnreadMarks, ClosingATabTakesItsCountAway) {
     EXPECT_EQ(trayTotals_.last(), 0);
 }
 
-TEST_F(UnreadMarks, ALinkInAConversationIsHandedToTheBrowserAndTheLogKeepsText) {
+TEST_F(UnreadMarks, ALinkInAConversationIsHandedToTheBrowser) {
     ChatTab* zoe = open(kZoe, QStringLiteral("Zoë"));
     bringToFront(&window_);
     lineFrom(kZoe, QStringLiteral("Zo\\u00eb"),
@@ -258,13 +251,6 @@ TEST_F(UnreadMarks, ALinkInAConversationIsHandedToTheBrowserAndTheLogKeepsText) 
     EXPECT_TRUE(opened_.isEmpty());
     clickOn(QStringLiteral("https://quillo"));
     EXPECT_EQ(opened_, (QList<QUrl>{QUrl(QStringLiteral("https://quillo.example/a_b_c"))}));
-
-    QFile log(ChatLogPath(test::kQuietSessionUser, kZoe));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains(u"look: https://quillo.example/a"));
-    EXPECT_TRUE(logged.contains(u"c. javascript:alert(1)"));
-    EXPECT_FALSE(logged.contains(u"<a ")) << "the log keeps the message as text";
 }
 
 TEST_F(UnreadMarks, LinesReplayedAtSignInAreNoNewMessages) {
@@ -278,7 +264,6 @@ TEST_F(UnreadMarks, LinesReplayedAtSignInAreNoNewMessages) {
     replayed.time = QStringLiteral("1262304000000");
     replayed.replayed = true;
     window_.showMessage(replayed, {QStringLiteral("Zoë"), true});
-    window_.showMessage(replayed, {QStringLiteral("Zoë"), true}); // handed out twice: dropped
     replayed.conversation = replayed.from = kBob;
     replayed.fromName = QStringLiteral("Bob");
     window_.showMessage(replayed, {QStringLiteral("Bob"), true});
