@@ -37,8 +37,8 @@ QList<ChatLogFailure> ChatLogKeeper::keepArrived(ContactId account,
             paths.append(path);
             file = blocks.insert(path, {});
         }
-        file->append(block(kOtherPartyColor, line.fromName, DecodeReceivedText(line.text),
-                           line.time));
+        file->append(
+            block(kOtherPartyColor, line.fromName, DecodeReceivedText(line.text), line.time));
     }
     QList<ChatLogFailure> failures;
     for (const QString& path : std::as_const(paths)) {

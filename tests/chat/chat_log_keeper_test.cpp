@@ -83,13 +83,15 @@ TEST_F(ChatLogKeeperTest, TextIsKeptAsTypedNeverAsMarkupOrLinks) {
         EXPECT_FALSE(log.contains(QString::fromUtf8(c.absent))) << log.toStdString();
     }
     // A time that is not a number: the line is kept without one.
-    keeper_.keepArrived(kMe, {FriendLine(kZoe, QStringLiteral("still here"), QStringLiteral("12:00"))});
+    keeper_.keepArrived(kMe,
+                        {FriendLine(kZoe, QStringLiteral("still here"), QStringLiteral("12:00"))});
     EXPECT_TRUE(LogOf(kZoe).contains(u"still here"));
 }
 
 TEST_F(ChatLogKeeperTest, TheUsersOwnLineIsKeptInItsColour) {
     EXPECT_FALSE(keeper_.keepSent(kMe, kZoe, QStringLiteral("Al \\u00ee"),
-                                  QStringLiteral(" *Привет*  <3 "), QStringLiteral("1262304000000")));
+                                  QStringLiteral(" *Привет*  <3 "),
+                                  QStringLiteral("1262304000000")));
     const QString log = LogOf(kZoe);
     EXPECT_TRUE(log.contains(u"#800000"));
     EXPECT_TRUE(log.contains(u"Al î ("));
@@ -107,10 +109,9 @@ TEST_F(ChatLogKeeperTest, NothingIsWrittenWhileLogsAreOff) {
 TEST_F(ChatLogKeeperTest, ALogThatCannotBeWrittenIsNamedAndTheOthersAreKept) {
     // A folder where Zoë's log should be: nothing can be appended to it.
     ASSERT_TRUE(QDir().mkpath(ChatLogPath(kMe, kZoe)));
-    const QList<ChatLogFailure> failures =
-        keeper_.keepArrived(kMe, {FriendLine(kZoe, QStringLiteral("lost")),
-                                  FriendLine(kBob, QStringLiteral("kept")),
-                                  FriendLine(kZoe, QStringLiteral("lost too"))});
+    const QList<ChatLogFailure> failures = keeper_.keepArrived(
+        kMe, {FriendLine(kZoe, QStringLiteral("lost")), FriendLine(kBob, QStringLiteral("kept")),
+              FriendLine(kZoe, QStringLiteral("lost too"))});
     ASSERT_EQ(failures.size(), 1) << "one failure for the file, not one per line";
     EXPECT_EQ(failures[0].path, ChatLogPath(kMe, kZoe));
     EXPECT_FALSE(failures[0].write.reason.isEmpty());
@@ -124,8 +125,8 @@ TEST_F(ChatLogKeeperTest, ALogThatCannotBeWrittenIsNamedAndTheOthersAreKept) {
 }
 
 TEST_F(ChatLogKeeperTest, ClearingAConversationRemovesItsLogOnly) {
-    keeper_.keepArrived(kMe, {FriendLine(kZoe, QStringLiteral("a")),
-                              FriendLine(kBob, QStringLiteral("b"))});
+    keeper_.keepArrived(
+        kMe, {FriendLine(kZoe, QStringLiteral("a")), FriendLine(kBob, QStringLiteral("b"))});
     ASSERT_TRUE(QFile::exists(ChatLogPath(kMe, kZoe)));
     EXPECT_TRUE(keeper_.remove(kMe, kZoe));
     EXPECT_FALSE(QFile::exists(ChatLogPath(kMe, kZoe)));
