@@ -5,19 +5,16 @@
 # include neither. Each offending line is printed; the script fails when there is any.
 cmake_minimum_required(VERSION 3.25)
 
-# The folders each engine folder may include besides itself, lowest layer first.
-set(allowed_platform "")
-set(allowed_session platform)
-set(allowed_conversation session platform)
-set(allowed_prefs session platform)
-set(allowed_contacts session platform conversation)
-set(allowed_chat session platform conversation contacts)
-set(allowed_social session platform conversation prefs)
-set(allowed_promo session platform conversation prefs social)
-set(allowed_desktop session platform conversation prefs)
-set(allowed_app session platform conversation prefs contacts chat social promo desktop)
+# The folders each engine folder may include besides itself.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+set(engine_folders ${QUILLO_ENGINE_FOLDERS})
+foreach(folder IN LISTS engine_folders)
+    set(allowed_${folder} ${quillo_engine_uses_${folder}})
+endforeach()
+# Window code of desktop/ only, but still a project folder that engine code must not include.
+list(APPEND engine_folders desktop)
+set(allowed_desktop "")
 
-set(engine_folders platform session conversation prefs contacts chat social promo desktop app)
 # Project folders under src/ that are not engine code at all.
 set(front_end_folders console)
 # The program's entry sits in app/ but wires the engine and the windows together.

@@ -13,6 +13,7 @@
 #include "session/answer_limits.h"
 #include "session/cookie_jar.h"
 #include "session/handover.h"
+#include "session/http_transfer.h"
 #include "session/plain_requests.h"
 #include "session/sign_in.h"
 #include "session/sign_out.h"
@@ -96,6 +97,7 @@ QThread* SessionEngine::startThread(std::function<void()> body) {
     QThread* thread = QThread::create([body = std::move(body), self] {
         // A worker that throws has failed; what it left unset counts as its operation's failure.
         runGuarded("a worker", body);
+        ReleaseThreadTransferState();
         HandOver(*self);
     });
     *self = thread;

@@ -62,7 +62,9 @@ AjaxClient HttpLayer::ajaxClient() const {
 
 HttpLayer::HttpLayer(SessionState& state, Endpoints endpoints)
     : state_(state)
-    , endpoints_(std::move(endpoints)) {}
+    , endpoints_(std::move(endpoints)) {
+    StartHttpTransfers();
+}
 
 HttpLayer::~HttpLayer() = default;
 

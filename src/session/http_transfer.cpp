@@ -3,18 +3,25 @@
 #include <algorithm>
 #include <curl/curl.h>
 #include <mutex>
+#include <openssl/crypto.h>
 
 #include "session/endpoints.h"
 #include "session/handover.h"
 
 namespace quillo {
 
-namespace {
-
-void initCurlOnce() {
+void StartHttpTransfers() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+void ReleaseThreadTransferState() {
+    // libcurl's TLS library is OpenSSL (libcurl4-openssl); the call holds for any thread, one
+    // that never touched it included.
+    OPENSSL_thread_stop();
+}
+
+namespace {
 
 struct CurlList {
     curl_slist* list = nullptr;
@@ -129,7 +136,7 @@ QByteArray HttpResponse::header(QByteArrayView name) const {
 
 HttpTransfer::HttpTransfer(const Endpoints& endpoints, bool keepCookies)
     : handles_(std::make_unique<Handles>()) {
-    initCurlOnce();
+    StartHttpTransfers();
     handles_->easy = curl_easy_init();
     handles_->multi = curl_multi_init();
     CURL* easy = handles_->easy;

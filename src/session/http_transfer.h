@@ -22,6 +22,17 @@ namespace quillo {
 struct Endpoints;
 class HttpTransfer;
 
+// libcurl's process-wide start, done once by whichever comes first. The HTTP layer does it when
+// it is made, so the start (the TLS library reading its configuration) belongs to the thread
+// that lives longest rather than to a worker.
+void StartHttpTransfers();
+
+// Frees what the TLS library keeps for the calling thread (its error queue). Every thread that
+// may have made a request calls this as its last deed: Qt reports a thread ended before the
+// thread's own exit handlers free that state, so a program ending at that moment would find it
+// still held, and the library's own end would leave it behind.
+void ReleaseThreadTransferState();
+
 // The transfers in flight that one owner may need to end early (at sign-out, at exit). A
 // transfer registers itself for as long as it runs; wakeAll makes each look at its request's
 // cancellation at once instead of at its next periodic look.

@@ -1,6 +1,7 @@
 #include "session/task_thread.h"
 
 #include "session/handover.h"
+#include "session/http_transfer.h"
 #include "session/worker_guard.h"
 
 namespace quillo {
@@ -9,9 +10,14 @@ TaskThread::TaskThread(const QString& name)
     : context_(new QObject) {
     thread_.setObjectName(name);
     context_->moveToThread(&thread_);
-    // The thread's last deed, seen by stop() once the thread has ended.
+    // The thread's last deeds, on the thread itself; the handover is seen by stop() once the
+    // thread has ended.
     QObject::connect(
-        &thread_, &QThread::finished, context_, [this] { HandOver(&thread_); },
+        &thread_, &QThread::finished, context_,
+        [this] {
+            ReleaseThreadTransferState();
+            HandOver(&thread_);
+        },
         Qt::DirectConnection);
     thread_.start();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "session/handover.h"
+#include "session/http_transfer.h"
 #include "session/worker_guard.h"
 
 namespace quillo {
@@ -61,6 +62,7 @@ void WorkerPool::run() {
         }
         runGuarded("a pooled task", task);
     }
+    ReleaseThreadTransferState();
     // The thread's last deed, seen by stop() once it has ended.
     HandOver(QThread::currentThread());
 }

@@ -104,3 +104,22 @@ TEST(ConsoleJson, ATrickyNameReadsAsTheWindowsReadIt) {
     console.type(QStringLiteral("/quit"));
     EXPECT_FALSE(console.next(QStringLiteral("signed_out")).isEmpty());
 }
+
+// Input that ends at once ends the program while its first requests (over TLS) are still under
+// way. Every thread has freed what it held by then (the console runs without any leak
+// suppression), in every run, however the threads' ends fall against the program's.
+TEST(ConsoleJson, InputEndingAtOnceLeavesNothingBehind) {
+    StandInProcess::Options options;
+    options.tls = true;
+    StandInProcess standin(options);
+    ASSERT_TRUE(standin.started()) << standin.problem().toStdString();
+    for (int run = 1; run <= 16; ++run) {
+        ConsoleProcess console(standin);
+        console.type(QStringLiteral("alice"));
+        console.process().closeWriteChannel();
+        ASSERT_TRUE(console.process().waitForFinished(30000)) << "run " << run;
+        const QByteArray errors = console.process().readAllStandardError();
+        EXPECT_EQ(console.process().exitCode(), 0) << "run " << run << ": " << errors.constData();
+        EXPECT_FALSE(errors.contains("Sanitizer")) << "run " << run << ": " << errors.constData();
+    }
+}

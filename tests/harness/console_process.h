@@ -26,9 +26,15 @@ public:
     explicit ConsoleProcess(const StandInProcess& standin) {
         const QString ini = home_.filePath(QStringLiteral("endpoints.ini"));
         QFile file(ini);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("connect_to=127.0.0.1:" + QByteArray::number(standin.port()) +
-                       "\nplain_sign_in=true\n"); // the stand-in runs without TLS
+        // Every connection to the stand-in; the login form over TLS when it serves TLS.
+        const Endpoints endpoints = standin.endpoints();
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("connect_to=" + endpoints.connectTo.toUtf8() + '\n');
+            if (!endpoints.connectToTls.isEmpty())
+                file.write("connect_to_tls=" + endpoints.connectToTls.toUtf8() +
+                           "\nca_file=" + endpoints.caFile.toUtf8() + '\n');
+            file.write(endpoints.plainSignIn ? "plain_sign_in=true\n" : "plain_sign_in=false\n");
+        }
         file.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home_.path());
