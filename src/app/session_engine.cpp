@@ -330,20 +330,15 @@ void SessionEngine::handleSessionEvent(SessionEventName name) {
             endAttempt(name);
         return;
     case ConnectionLost:
-        if (attemptRunning_) {
+        if (attemptRunning_)
             endAttempt(name); // signed in, but no channel
-        } else if (phase_ == Phase::Live) {
-            phase_ = Phase::Idle;
-            reportSessionEvent(name);
-        }
-        return; // otherwise a worker's report that crossed the user's sign-out
+        return;               // a live session's end comes as handleSessionGivenUp
     case SessionExpired:
+        return; // only ever a live session's end: handleSessionGivenUp
     case NoContacts:
         if (phase_ != Phase::Live)
             return;
         phase_ = Phase::Idle;
-        if (name == SessionExpired)
-            ++state_.ExpiryCount;
         reportSessionEvent(name);
         return;
     case BannerReady:
@@ -354,6 +349,20 @@ void SessionEngine::handleSessionEvent(SessionEventName name) {
     case MessageArrived:
         return; // these travel with their data
     }
+}
+
+void SessionEngine::handleSessionGivenUp(SessionEventName why) {
+    // The worker ended the session's requests already. A session the user is signing out of
+    // ends that way: the worker's report crossed the sign-out.
+    if (phase_ != Phase::Live)
+        return;
+    phase_ = Phase::SigningOut;
+    givenUpFor_ = why;
+    // No request of the session may follow the sign-out: its workers end first.
+    if (sessionWorkers_.isEmpty())
+        continueSignOut();
+    else
+        signOutWaitsForWorkers_ = true;
 }
 
 void SessionEngine::endAttempt(SessionEventName outcome) {
@@ -530,7 +539,14 @@ void SessionEngine::continueSignOut() {
               [this] {
                   sink_.handOnWaiting(); // the session's last lines still show
                   phase_ = Phase::Idle;
-                  emit signedOut();
+                  if (const std::optional<SessionEventName> why =
+                          std::exchange(givenUpFor_, std::nullopt)) {
+                      if (*why == SessionEventName::SessionExpired)
+                          ++state_.ExpiryCount;
+                      reportSessionEvent(*why);
+                  } else {
+                      emit signedOut();
+                  }
               });
 }
 

@@ -191,7 +191,7 @@ public:
 
 signals:
     // A session event by name: the sign-in outcomes, the session's end (ConnectionLost,
-    // SessionExpired, NoContacts), BannerReady.
+    // SessionExpired: after the engine has signed out of the service; NoContacts), BannerReady.
     void sessionEvent(quillo::SessionEventName name);
     void signInRefused(quillo::SignInRefusal why);
     // The sign-in asked for is under way with these credentials (its outcome follows as a
@@ -223,6 +223,7 @@ private:
     };
 
     void handleSessionEvent(SessionEventName name) override;
+    void handleSessionGivenUp(SessionEventName why) override;
     void handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) override;
     void handleMessagesMayBeMissing(const QList<ContactId>& friends) override;
     // The line a record stands for; nullopt when it is none to show (see the .cpp).
@@ -294,6 +295,9 @@ private:
     bool attemptRunning_ = false;            // its sign-in worker runs: its outcome is awaited
     bool attemptWaitsForWorkers_ = false;
     bool signOutWaitsForWorkers_ = false;
+    // Set: the sign-out under way ends a session a worker gave up, and reports this instead of
+    // signedOut.
+    std::optional<SessionEventName> givenUpFor_;
     quint64 sessionNumber_ = 0; // one per attempt
     // Friends' lines handed on this session (time and a digest of the text), per friend: the end
     // of each conversation, far more than the few hundred items a channel can hand out again.

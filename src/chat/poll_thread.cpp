@@ -235,7 +235,7 @@ private:
             return true;
         }
         if (answer.contains(u"\"error\"") && state_.ReconnectCount >= 2) {
-            endSession(SessionEventName::ConnectionLost);
+            giveUp(SessionEventName::ConnectionLost);
             return false;
         }
         // An answer that says nothing: do not hammer a confused host.
@@ -259,12 +259,12 @@ private:
             return Step::End;
 
         if (reply.contains(u"You must be logged in")) {
-            endSession(SessionEventName::SessionExpired);
+            giveUp(SessionEventName::SessionExpired);
             return Step::End;
         }
         if (reply.contains(u"<title>Facebook | Error</title>") || state_.ReconnectCount >= 2) {
             state_.ReconnectCount = 0;
-            endSession(SessionEventName::ConnectionLost);
+            giveUp(SessionEventName::ConnectionLost);
             return Step::End;
         }
         const QString homeRedirect = QStringLiteral("window.location.replace(\"http:\\/\\/") +
@@ -274,8 +274,8 @@ private:
 
         const std::optional<qint64> newSeq = seqFrom(SeqOf(reply));
         if (!newSeq) {
-            endSession(SessionEventName::ConnectionLost); // an answer we cannot read leaves no
-                                                          // channel to poll
+            giveUp(SessionEventName::ConnectionLost); // an answer we cannot read leaves no
+                                                      // channel to poll
             return Step::End;
         }
         // Never forward past what this loop has seen: the items between would be lost. Going
@@ -285,11 +285,11 @@ private:
         if (!state_.ChannelName.get().isEmpty() || state_.ReconnectCount < 2)
             return Step::Continue;
         if (!state_.Stopping)
-            endSession(SessionEventName::ConnectionLost);
+            giveUp(SessionEventName::ConnectionLost);
         return Step::End;
     }
 
-    void endSession(SessionEventName why) { EndSession(state_, http_, why); }
+    void giveUp(SessionEventName why) { GiveUpSession(state_, http_, why); }
 
     // One second, cut short when the session stops.
     void pause() { state_.Stopping.waitFor(std::chrono::seconds(1)); }
@@ -324,7 +324,7 @@ void PollThread(SessionState& state, HttpLayer& http) {
         // falls through: a loop that broke down ends the session like a lost channel
     }
     if (!state.Stopping)
-        EndSession(state, http, SessionEventName::ConnectionLost);
+        GiveUpSession(state, http, SessionEventName::ConnectionLost);
     state.PollRunning = false;
 }
 

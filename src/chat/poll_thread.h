@@ -1,9 +1,9 @@
 #pragma once
 // The long-poll worker: keeps one request open on the user's channel host, hands every message
 // of every answer to the front end once, posts typing notices, follows the channel when it
-// moves, and ends the session when the channel is lost or the service says the user must sign
-// in again. When it fell so far behind that the channel dropped items, it asks the histories of
-// the conversations for the lines in between (chat/gap_fill.h).
+// moves, and gives the session up when the channel is lost or the service says the user must
+// sign in again (the engine then signs out). When it fell so far behind that the channel dropped
+// items, it asks the histories of the conversations for the lines in between (chat/gap_fill.h).
 //
 // Thread: PollThread is the body of its own worker, one per session; it reports through
 // SessionState::EventSink: each answer's messages posted as one batch, never waited for;

@@ -61,7 +61,7 @@ SendOutcome ChatSender::send(const QString& to, const QString& text) {
         return outcome; // ended under way by sign-out
     if (++failuresInRow_ >= kFailuresBeforeGivingUp) {
         failuresInRow_ = 0;
-        EndSession(state_, http_, SessionEventName::ConnectionLost);
+        GiveUpSession(state_, http_, SessionEventName::ConnectionLost);
     }
     return outcome;
 }
@@ -72,7 +72,7 @@ SendOutcome RecommendToBuddy(HttpLayer& http, SessionState& state, const QString
         return SendOutcome::NotSent;
     const SendOutcome outcome = sendWithRetry(http, state, to, text);
     if (outcome == SendOutcome::NotSent && !state.Stopping)
-        EndSession(state, http, SessionEventName::ConnectionLost);
+        GiveUpSession(state, http, SessionEventName::ConnectionLost);
     return outcome;
 }
 

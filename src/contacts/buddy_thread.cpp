@@ -61,8 +61,7 @@ bool FetchBuddyList(SessionState& state, HttpLayer& http, BuddyList& list, bool 
         if (state.Stopping)
             return false;
         if (attempts >= kMaxAttempts) {
-            EndSession(state, http, SessionEventName::ConnectionLost,
-                       /*calledByBuddyWorker=*/true);
+            GiveUpSession(state, http, SessionEventName::ConnectionLost);
             return false;
         }
         ++attempts;
@@ -95,7 +94,7 @@ void BuddyThread(SessionState& state, HttpLayer& http, SessionEventSink& sink,
             }
         }
     } catch (const std::exception&) {
-        // the worker ends; the long poll and sign-out see BuddyRefreshRunning clear
+        // the worker ends; the engine sees its thread end
     }
     state.BuddyRefreshRunning = false;
 }

@@ -22,6 +22,17 @@ void QueuedEventSink::postEvent(SessionEventName name) {
     });
 }
 
+void QueuedEventSink::postSessionGivenUp(SessionEventName why) {
+    RunOnThreadOf(this, [this, why] {
+        takeIn(
+            [this, why] {
+                if (!closed_)
+                    handler_.handleSessionGivenUp(why);
+            },
+            false);
+    });
+}
+
 void QueuedEventSink::postTypingNotice(ContactId from, bool typing) {
     RunOnThreadOf(this, [this, from, typing] {
         takeIn(

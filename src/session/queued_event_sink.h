@@ -23,6 +23,8 @@ class SessionEventHandler {
 public:
     virtual ~SessionEventHandler() = default;
     virtual void handleSessionEvent(SessionEventName name) = 0;
+    // A worker gave the session up for why; the session's requests are ended already.
+    virtual void handleSessionGivenUp(SessionEventName why) = 0;
     // Records in order; a sent record is a batch of one, a large posted batch comes in parts.
     virtual void handleMessages(std::vector<std::unique_ptr<MessageRecord>> records) = 0;
     virtual void handleMessagesMayBeMissing(const QList<ContactId>& friends) = 0;
@@ -42,6 +44,7 @@ public:
     void postMessagesMayBeMissing(QList<ContactId> friends) override;
     void postTypingNotice(ContactId from, bool typing) override;
     void postBuddyList(BuddyListForm form, BuddyList lines) override;
+    void postSessionGivenUp(SessionEventName why) override;
 
     // From now on nothing reaches the handler (it may be going away); records are freed and
     // workers waiting on a sent record are released as soon as this thread handles its events

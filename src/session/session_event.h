@@ -89,6 +89,11 @@ public:
 
     // A buddy list in either form. Posted.
     virtual void postBuddyList(BuddyListForm form, BuddyList lines) = 0;
+
+    // A worker gave the session up for why (ConnectionLost or SessionExpired): its requests are
+    // ended, and signing out and telling the user are for whoever runs the session. Posted.
+    // Without an engine behind the sink, what the user would be told is the event itself.
+    virtual void postSessionGivenUp(SessionEventName why) { postEvent(why); }
 };
 
 } // namespace quillo

@@ -27,24 +27,17 @@ void InterruptSessionWork(HttpLayer& http) {
     http.cancelSessionRequests();
 }
 
-void EndSession(SessionState& state, HttpLayer& http, SessionEventName why,
-                bool calledByBuddyWorker) {
+void GiveUpSession(SessionState& state, HttpLayer& http, SessionEventName why) {
     // The first to end a session ends it: a second worker giving up at the same moment, or one
-    // that finds the user already signing out, must not sign out again or report a second end
-    // (which could arrive as the outcome of the next sign-in).
+    // that finds the user already signing out, must not report a second end (which could
+    // arrive as the outcome of the next sign-in).
     if (state.Stopping.exchange(true))
         return;
-    // A long poll of this session must end now, not when its hold runs out: the next sign-in
-    // waits for it.
+    // Every worker of the session sees the end now, not when its hold or pause runs out: the
+    // sign-out waits for them.
     InterruptSessionWork(http);
-    // No buddy-list request may follow the sign-out; with its requests ended, that worker
-    // leaves its pause or its request at once.
-    if (!calledByBuddyWorker)
-        state.BuddyRefreshRunning.waitUntil(false);
-    LogOut(state, http);
-    state.PollRunning = false;
     if (SessionEventSink* eventSink = state.EventSink.load())
-        eventSink->postEvent(why);
+        eventSink->postSessionGivenUp(why);
 }
 
 } // namespace quillo

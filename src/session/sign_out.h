@@ -1,7 +1,7 @@
 #pragma once
 // The end of a session: signing out of the service the way its page did (submitting the
-// page's logout form), and the sequence a worker runs when it gives up on the session. The
-// user's own sign-out sequence is the session engine's (app/session_engine.h).
+// page's logout form), and what a worker does when it gives up on the session. What follows
+// either end (the sign-out, telling the user) is the session engine's (app/session_engine.h).
 //
 // Thread: both run on the calling worker's thread.
 
@@ -20,10 +20,10 @@ void LogOut(SessionState& state, HttpLayer& http);
 // session in flight, so the workers see the end at once instead of after their answers.
 void InterruptSessionWork(HttpLayer& http);
 
-// A worker gives up: Stopping is set, the session's requests are ended, the buddy-list worker
-// is awaited (unless it is the caller), the service is signed out of, and why (ConnectionLost or
-// SessionExpired) is posted. Only when Stopping was not set already: a session ends once.
-void EndSession(SessionState& state, HttpLayer& http, SessionEventName why,
-                bool calledByBuddyWorker = false);
+// A worker gives up on the session: Stopping is set, the session's requests are ended, and why
+// (ConnectionLost or SessionExpired) is reported to the session's sink, whose owner signs out.
+// Only when Stopping was not set already: a session ends once, and one the user is signing out
+// of ends that way.
+void GiveUpSession(SessionState& state, HttpLayer& http, SessionEventName why);
 
 } // namespace quillo

@@ -1,7 +1,7 @@
 #pragma once
 // WaitableFlag: a flag that one thread sets and others read, and that a thread can wait on
 // instead of sleeping in slices. Stopping is one: a worker in its pause wakes the moment the
-// session ends. BuddyRefreshRunning is another: the end of a session waits for it to clear.
+// session ends. BuddyRefreshRunning is another: it clears as the buddy-list worker ends.
 
 #include <atomic>
 #include <chrono>

@@ -319,6 +319,57 @@ TEST_F(EngineTest, ASessionLostBySendsLeavesNoPollerBehindForTheNext) {
     EXPECT_FALSE(engine->state().PollRunning);
 }
 
+// However a worker gives the session up, the engine signs out of the service once, after the
+// session's workers have ended, and only then tells the front end why.
+TEST_F(EngineTest, ASessionAWorkerGivesUpIsSignedOutOnceThenReported) {
+    struct Case {
+        const char* how;
+        std::function<void(SessionEngine&)> giveUp;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"the service ends it on the channel",
+         [this](SessionEngine&) {
+             standin_.control(QStringLiteral("act"), {{"as", kAlice}, {"expire", true}});
+         },
+         "session_expired"},
+        {"three sends fail in a row",
+         [this](SessionEngine& engine) {
+             fault({{"path", "/ajax/chat/send.php"}, {"action", "status"}, {"status", 500}});
+             for (int i = 0; i < 3; ++i)
+                 engine.sendMessage(ContactId::fromText(kZoe), QStringLiteral("lost %1").arg(i));
+         },
+         "connection_lost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        clearFaults();
+        auto engine = newEngine();
+        Observer seen(*engine);
+        signInFully(*engine, seen);
+        const QString postFormId = engine->state().PostFormId.get();
+        const int before = lastRequest();
+        seen.events.clear();
+        c.giveUp(*engine);
+        ASSERT_TRUE(WaitUntil([&] { return seen.saw(QString::fromLatin1(c.reported)); }))
+            << seen.events.join(u',').toStdString();
+        EXPECT_EQ(seen.events, QStringList{QString::fromLatin1(c.reported)})
+            << "one report, and no signed_out";
+        EXPECT_FALSE(engine->signedIn());
+        EXPECT_FALSE(standin_.sessionAlive(postFormId)) << "signed out before the report";
+        const QJsonArray logouts =
+            standin_.requests(QStringLiteral("since=%1&path=/logout.php").arg(before));
+        EXPECT_EQ(logouts.size(), 1);
+        EXPECT_FALSE(engine->state().PollRunning);
+        EXPECT_FALSE(engine->state().BuddyRefreshRunning);
+        QThread::msleep(300);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen.events.size(), 1) << "nothing follows the report";
+        EXPECT_TRUE(engine->signIn(kAliceEmail, kAlicePassword)) << "a new sign-in is taken";
+        ASSERT_TRUE(WaitUntil([&] { return seen.saw(QStringLiteral("buddy_list_loaded")); }));
+    }
+}
+
 TEST_F(EngineTest, ASignInAskedForAfterCancelWaitsForTheCancelledAttempt) {
     fault({{"path", "/login.php"},
            {"method", "POST"},

@@ -239,8 +239,8 @@ TEST_P(SessionEndTest, PollEndsTheSessionWithItsCode) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(sink_.events().size(), 1);
     EXPECT_TRUE(state_.Stopping);
-    EXPECT_FALSE(sessionAlive()) << "the session was signed out of";
-    EXPECT_TRUE(state_.Email.get().isEmpty());
+    EXPECT_TRUE(standin_.requests(QStringLiteral("path=/logout.php")).isEmpty())
+        << "signing out is for the engine (its own test)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, SessionEndTest,
@@ -258,7 +258,6 @@ TEST_F(SessionTest, FourEmptyBuddyListAnswersEndTheSession) {
     startBuddyList();
     EXPECT_TRUE(sink_.waitForEvent(1, 2));
     EXPECT_TRUE(state_.Stopping);
-    EXPECT_FALSE(sessionAlive());
 }
 
 TEST_F(SessionTest, EmptyFriendListFourTimesIsNoContacts) {
@@ -279,17 +278,17 @@ TEST_F(SessionTest, ThreeFailedSendsInARowEndTheSession) {
     EXPECT_TRUE(sink_.events().isEmpty());
     EXPECT_EQ(sender.send(kZoe, QStringLiteral("c")), SendOutcome::NotSent);
     EXPECT_EQ(sink_.events(), (QList<std::pair<int, int>>{{1, 2}}));
-    EXPECT_FALSE(sessionAlive());
+    EXPECT_TRUE(state_.Stopping);
 }
 
 TEST_F(SessionTest, TwoWorkersGivingUpTogetherEndTheSessionOnce) {
-    std::thread first([this] { EndSession(state_, *http_, SessionEventName::ConnectionLost); });
-    std::thread second([this] { EndSession(state_, *http_, SessionEventName::SessionExpired); });
+    std::thread first([this] { GiveUpSession(state_, *http_, SessionEventName::ConnectionLost); });
+    std::thread second([this] { GiveUpSession(state_, *http_, SessionEventName::SessionExpired); });
     first.join();
     second.join();
     EXPECT_EQ(sink_.events().size(), 1) << "one end, one report";
-    EXPECT_EQ(standin_.requests(QStringLiteral("path=/logout.php")).size(), 1);
-    EXPECT_FALSE(sessionAlive());
+    EXPECT_TRUE(standin_.requests(QStringLiteral("path=/logout.php")).isEmpty())
+        << "a worker leaves signing out to the engine";
 }
 
 TEST_F(SessionTest, SendsWhileTheSessionEndsAreNoFailures) {

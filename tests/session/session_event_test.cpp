@@ -65,6 +65,8 @@ struct RecordingHandler : SessionEventHandler {
         texts.push_back(QStringLiteral("missing ") + friends.value(0).toText());
     }
     std::vector<size_t> batches;
+    void handleSessionGivenUp(SessionEventName why) override { givenUp.push_back(why); }
+    std::vector<SessionEventName> givenUp;
     void handleTypingNotice(ContactId, bool) override {}
     void handleBuddyList(BuddyListForm, BuddyList) override {}
 };
