@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <functional>
-#include <memory>
 #include <mutex>
 
 #if defined(__SANITIZE_THREAD__)
@@ -52,18 +51,47 @@ private:
 // (Qt::BlockingQueuedConnection, after which what task did happens before the caller goes on).
 inline void RunOnThreadOf(QObject* receiver, std::function<void()> task,
                           Qt::ConnectionType type = Qt::QueuedConnection) {
-    auto held = std::make_shared<std::function<void()>>(std::move(task));
-    HandOver(held.get());
-    QMetaObject::invokeMethod(
-        receiver,
-        [held] {
-            TakeOver(held.get());
-            (*held)();
-            HandOver(held.get());
-        },
-        type);
-    if (type == Qt::BlockingQueuedConnection)
-        TakeOver(held.get());
+    // The closure Qt queues is built by this thread inside Qt's call and run and destroyed by
+    // the receiver's (or, for a caller that waits, destroyed by the caller's). It hands itself
+    // over, keyed by its own address (which needs no read of it), once it is built in its
+    // place (the end of its move into Qt's wrapper) and once it has run, and is taken over
+    // before it runs and before it goes: its building, with everything before it, happens
+    // before its run, and its run before its end.
+    class Courier {
+    public:
+        Courier(std::function<void()> task, const void* doneKey)
+            : task_(std::move(task))
+            , doneKey_(doneKey) {}
+        Courier(const Courier& other)
+            : task_(other.task_)
+            , doneKey_(other.doneKey_) {
+            HandOver(this);
+        }
+        Courier(Courier&& other) noexcept
+            : task_(std::move(other.task_))
+            , doneKey_(other.doneKey_) {
+            HandOver(this);
+        }
+        Courier& operator=(const Courier&) = delete;
+        Courier& operator=(Courier&&) = delete;
+        ~Courier() { TakeOver(this); }
+        void operator()() const {
+            TakeOver(this);
+            task_();
+            if (doneKey_)
+                HandOver(doneKey_);
+            HandOver(this); // last: nothing of this closure is read after it
+        }
+
+    private:
+        std::function<void()> task_;
+        const void* doneKey_; // the waiting caller's, or none
+    };
+    const bool waits = type == Qt::BlockingQueuedConnection;
+    const char doneKey = 0;
+    QMetaObject::invokeMethod(receiver, Courier(std::move(task), waits ? &doneKey : nullptr), type);
+    if (waits)
+        TakeOver(&doneKey);
 }
 
 } // namespace quillo
