@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/ui/busy_command.h"
 #include "app/ui/program_pictures.h"
 #include "app/ui/skin.h"
 #include "conversation/ui/link_label.h"
@@ -263,10 +264,14 @@ void MainWindow::buildMenus() {
     QMenu* help = named(menuBar()->addMenu(QStringLiteral("&Help")), "Help1");
     action(help, "Help2", QStringLiteral("&Help"), &MainWindow::helpRequested,
            QKeySequence::HelpContents);
-    action(help, "Checkforupdate1", QStringLiteral("Check for &Update"),
-           &MainWindow::checkForUpdateRequested);
+    updateCommand_ = action(help, "Checkforupdate1", QStringLiteral("Check for &Update"),
+                            &MainWindow::checkForUpdateRequested);
     action(help, "Homepage1", QStringLiteral("Home &page"), &MainWindow::homePageRequested);
     action(help, "About1", QStringLiteral("&About"), &MainWindow::aboutRequested);
+}
+
+QObject* MainWindow::showUpdateCheckBusy(const QString& busyText) {
+    return new BusyCommand(updateCommand_, busyText, this);
 }
 
 void MainWindow::showLoginPage() {

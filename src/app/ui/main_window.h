@@ -77,6 +77,9 @@ public:
     // The Messenger menu's Sign out, and the recommendation panel's two commands.
     void setSignOutEnabled(bool enabled);
     void setBulkCommandsEnabled(bool enabled);
+    // The Help menu's Check for Update shows a check under way (disabled, busyText added to its
+    // caption) until the returned object goes; the window owns it meanwhile.
+    QObject* showUpdateCheckBusy(const QString& busyText);
 
 signals:
     void signInClicked();
@@ -114,6 +117,7 @@ private:
     LinkLabel* sendMailLink_ = nullptr;
     LinkLabel* sendWallLink_ = nullptr;
     QAction* signOutCommand_ = nullptr;
+    QAction* updateCommand_ = nullptr;
     QWidget* buildLoginPage();
     QWidget* buildContactPage();
     QWidget* buildBanner();

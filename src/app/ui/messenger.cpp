@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/ui/busy_command.h"
 #include "app/ui/engine_chat_session.h"
 #include "app/ui/main_window.h"
 #include "app/ui/notice_router.h"
@@ -447,9 +446,7 @@ void Messenger::onMainWindowClosed() {
 void Messenger::checkForUpdate() {
     if (updateCheck_ || !mainWindow_)
         return;
-    updateCheck_ =
-        new BusyCommand(mainWindow_->findChild<QAction*>(QStringLiteral("Checkforupdate1")),
-                        strings_.text(LanguageKey::msgPleasewait), mainWindow_);
+    updateCheck_ = mainWindow_->showUpdateCheckBusy(strings_.text(LanguageKey::msgPleasewait));
     engine_.checkForUpdate(updateCheck_, [this](StartupCheck::UpdateAnswer answer, const QString&) {
         delete updateCheck_.data();
         switch (answer) {
