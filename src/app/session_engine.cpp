@@ -358,11 +358,7 @@ void SessionEngine::handleSessionGivenUp(SessionEventName why) {
         return;
     phase_ = Phase::SigningOut;
     givenUpFor_ = why;
-    // No request of the session may follow the sign-out: its workers end first.
-    if (sessionWorkers_.isEmpty())
-        continueSignOut();
-    else
-        signOutWaitsForWorkers_ = true;
+    signOutAfterSessionWorkers();
 }
 
 void SessionEngine::endAttempt(SessionEventName outcome) {
@@ -526,11 +522,16 @@ void SessionEngine::signOut() {
         },
         [this] {
             InterruptSessionWork(http_);
-            if (sessionWorkers_.isEmpty())
-                continueSignOut();
-            else
-                signOutWaitsForWorkers_ = true;
+            signOutAfterSessionWorkers();
         });
+}
+
+void SessionEngine::signOutAfterSessionWorkers() {
+    // No request of the session may follow the sign-out: its workers end first.
+    if (sessionWorkers_.isEmpty())
+        continueSignOut();
+    else
+        signOutWaitsForWorkers_ = true;
 }
 
 void SessionEngine::continueSignOut() {

@@ -242,6 +242,8 @@ private:
     void startAttempt();
     void afterFirstBuddyList(const BuddyList& lines);
     void startPoll();
+    // Signs out of the service once the session's workers have ended, then reports the end.
+    void signOutAfterSessionWorkers();
     void continueSignOut();
     void afterSessionWorkers();
 

@@ -11,48 +11,31 @@ QueuedEventSink::QueuedEventSink(SessionEventHandler& handler, QObject* parent)
     : QObject(parent)
     , handler_(handler) {}
 
-void QueuedEventSink::postEvent(SessionEventName name) {
-    RunOnThreadOf(this, [this, name] {
+void QueuedEventSink::postReport(std::function<void()> handle) {
+    RunOnThreadOf(this, [this, handle = std::move(handle)] {
         takeIn(
-            [this, name] {
+            [this, handle] {
                 if (!closed_)
-                    handler_.handleSessionEvent(name);
+                    handle();
             },
             false);
     });
+}
+
+void QueuedEventSink::postEvent(SessionEventName name) {
+    postReport([this, name] { handler_.handleSessionEvent(name); });
 }
 
 void QueuedEventSink::postSessionGivenUp(SessionEventName why) {
-    RunOnThreadOf(this, [this, why] {
-        takeIn(
-            [this, why] {
-                if (!closed_)
-                    handler_.handleSessionGivenUp(why);
-            },
-            false);
-    });
+    postReport([this, why] { handler_.handleSessionGivenUp(why); });
 }
 
 void QueuedEventSink::postTypingNotice(ContactId from, bool typing) {
-    RunOnThreadOf(this, [this, from, typing] {
-        takeIn(
-            [this, from, typing] {
-                if (!closed_)
-                    handler_.handleTypingNotice(from, typing);
-            },
-            false);
-    });
+    postReport([this, from, typing] { handler_.handleTypingNotice(from, typing); });
 }
 
 void QueuedEventSink::postBuddyList(BuddyListForm form, BuddyList lines) {
-    RunOnThreadOf(this, [this, form, lines = std::move(lines)] {
-        takeIn(
-            [this, form, lines] {
-                if (!closed_)
-                    handler_.handleBuddyList(form, lines);
-            },
-            false);
-    });
+    postReport([this, form, lines = std::move(lines)] { handler_.handleBuddyList(form, lines); });
 }
 
 void QueuedEventSink::postMessages(std::vector<std::unique_ptr<MessageRecord>> records) {
@@ -78,14 +61,8 @@ void QueuedEventSink::postMessages(std::vector<std::unique_ptr<MessageRecord>> r
 }
 
 void QueuedEventSink::postMessagesMayBeMissing(QList<ContactId> friends) {
-    RunOnThreadOf(this, [this, friends = std::move(friends)] {
-        takeIn(
-            [this, friends] {
-                if (!closed_)
-                    handler_.handleMessagesMayBeMissing(friends);
-            },
-            false);
-    });
+    postReport(
+        [this, friends = std::move(friends)] { handler_.handleMessagesMayBeMissing(friends); });
 }
 
 void QueuedEventSink::sendMessage(std::unique_ptr<MessageRecord> record) {

@@ -65,6 +65,8 @@ private:
         std::function<void()> run;
         bool lines = false; // a part of a batch: one per turn
     };
+    // From any thread: handle runs on the receiving thread in its turn, unless closed by then.
+    void postReport(std::function<void()> handle);
     // On the receiving thread: a report in the order it came, handed on now or at a later turn.
     void takeIn(std::function<void()> run, bool lines);
     void takeTurn();
