@@ -1,28 +1,31 @@
 // The contact tree with 5,000 friends, on a shown window of the offscreen platform.
 //
-//  - BuddyTree/Build: the roster loads the full list, nobody online, and the tree shows it
-//    until its last slice of nodes is in.
+//  - BuddyTree/Build: the roster loads the full list, nobody online, and the tree shows it.
 //  - BuddyTree/Reconcile/Indexed: the roster applies a snapshot of all 5,000 ids in another
-//    order, so that every friend moves to the Online group, and the tree follows its moves:
-//    both by their indexes by id.
-//  - BuddyTree/Reconcile/LinearSearch: the same snapshot on the same kind of tree, done the
-//    straightforward way: for each Online node a scan of the snapshot, for each id a walk over
-//    the group comparing each node's id in decimal, each move one node taken and one added.
+//    order, so that every friend moves to the Online group, and the tree follows its model,
+//    which takes the moves by the roster's entry numbers.
+//  - BuddyTree/Reconcile/LinearSearch: the same snapshot on a plain QTreeWidget holding the same
+//    two groups, done the straightforward way: for each Online node a scan of the snapshot, for
+//    each id a walk over the group comparing each node's id in decimal, each move one node taken
+//    and one added.
 // Both reconciles start from a freshly built tree (not timed) and end once the window has
-// handled the events they left. Main checks that both give the same tree, then prints the
+// handled the events they left. Main checks that both give the same groups, then prints the
 // figures and their ratio.
 #include <QApplication>
 #include <QList>
 #include <QStringList>
+#include <QTreeWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "contacts/buddy_entry.h"
 #include "contacts/roster.h"
 #include "contacts/ui/buddy_tree.h"
+#include "conversation/display_text.h"
 #include "prefs/language_strings.h"
 #include "ratio_reporter.h"
 
@@ -76,23 +79,42 @@ std::unique_ptr<ShownTree> shownTree() {
     return shown;
 }
 
+// The straightforward tree: a QTreeWidget whose nodes carry the id as data.
+std::unique_ptr<QTreeWidget> plainTree(const QList<quillo::BuddyEntry>& contacts) {
+    auto tree = std::make_unique<QTreeWidget>();
+    tree->setHeaderHidden(true);
+    auto* online = new QTreeWidgetItem(QStringList{QStringLiteral("Online")});
+    auto* offline = new QTreeWidgetItem(QStringList{QStringLiteral("Offline")});
+    for (const quillo::BuddyEntry& entry : contacts) {
+        auto* node = new QTreeWidgetItem(QStringList{quillo::DisplayName(entry.name)});
+        node->setData(0, Qt::UserRole, entry.id.value());
+        (entry.online ? online : offline)->addChild(node);
+    }
+    tree->addTopLevelItems({online, offline});
+    online->setExpanded(true);
+    offline->setExpanded(true);
+    tree->resize(260, 600);
+    tree->show();
+    QCoreApplication::processEvents();
+    return tree;
+}
+
 QTreeWidgetItem* findLinear(QTreeWidgetItem* group, const QString& idText) {
     for (int i = 0; i < group->childCount(); ++i) {
-        if (QString::number(BuddyTree::buddyIdOf(group->child(i)).value()) == idText)
+        if (QString::number(group->child(i)->data(0, Qt::UserRole).toLongLong()) == idText)
             return group->child(i);
     }
     return nullptr;
 }
 
-void moveLinear(QTreeWidgetItem* node, QTreeWidgetItem* to, int icon) {
+void moveLinear(QTreeWidgetItem* node, QTreeWidgetItem* to) {
     QTreeWidgetItem* from = node->parent();
     from->takeChild(from->indexOfChild(node));
-    node->setData(0, Qt::UserRole + 1, icon);
     to->addChild(node);
 }
 
 // The snapshot reconciled by walking the groups; ids compared as decimal text.
-void reconcileLinear(BuddyTree& tree, const QList<ContactId>& snapshot) {
+void reconcileLinear(QTreeWidget& tree, const QList<ContactId>& snapshot) {
     QStringList list;
     for (const ContactId id : snapshot)
         list.append(id.toText());
@@ -101,89 +123,84 @@ void reconcileLinear(BuddyTree& tree, const QList<ContactId>& snapshot) {
     QTreeWidgetItem* offline = tree.topLevelItem(1);
     for (int i = 0; i < online->childCount();) {
         QTreeWidgetItem* node = online->child(i);
-        if (list.contains(BuddyTree::buddyIdOf(node).toText()))
+        if (list.contains(QString::number(node->data(0, Qt::UserRole).toLongLong())))
             ++i;
         else
-            moveLinear(node, offline, 1);
+            moveLinear(node, offline);
     }
     for (const QString& idText : std::as_const(list)) {
         if (QTreeWidgetItem* node = findLinear(offline, idText))
-            moveLinear(node, online, 0);
+            moveLinear(node, online);
     }
     online->setText(0, QStringLiteral("Online (%1)").arg(online->childCount()));
     offline->setText(0, QStringLiteral("Offline (%1)").arg(offline->childCount()));
     tree.setUpdatesEnabled(true);
 }
 
-// Loading the roster and the turns of the event loop that make a long list's nodes.
-void buildWhole(ShownTree& shown, const QList<quillo::BuddyEntry>& contacts) {
-    shown.roster.load(contacts);
-    while (shown->isBuilding())
-        QCoreApplication::processEvents();
-}
-
 void Build(benchmark::State& state) {
     const Account& a = account();
     const std::unique_ptr<ShownTree> tree = shownTree();
     for (auto _ : state) {
-        buildWhole(*tree, a.contacts);
+        tree->roster.load(a.contacts);
         QCoreApplication::processEvents();
     }
 }
 BENCHMARK(Build)->Name("BuddyTree/Build")->Unit(benchmark::kMillisecond);
 
-template <typename Reconcile>
-void reconcileEveryIteration(benchmark::State& state, Reconcile reconcile) {
+void Indexed(benchmark::State& state) {
     const Account& a = account();
     const std::unique_ptr<ShownTree> tree = shownTree();
     for (auto _ : state) {
         state.PauseTiming();
-        buildWhole(*tree, a.contacts);
+        tree->roster.load(a.contacts);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        reconcile(*tree, a.snapshot);
+        tree->roster.applyOnlineSet(a.snapshot);
         QCoreApplication::processEvents();
     }
-}
-
-void Indexed(benchmark::State& state) {
-    reconcileEveryIteration(state, [](ShownTree& shown, const QList<ContactId>& snapshot) {
-        shown.roster.applyOnlineSet(snapshot);
-    });
 }
 BENCHMARK(Indexed)->Name("BuddyTree/Reconcile/Indexed")->Unit(benchmark::kMillisecond);
 
 void LinearSearch(benchmark::State& state) {
-    reconcileEveryIteration(state, [](ShownTree& shown, const QList<ContactId>& snapshot) {
-        reconcileLinear(*shown, snapshot);
-    });
+    const Account& a = account();
+    // Made before and freed after the timed loop: only the reconcile counts.
+    std::vector<std::unique_ptr<QTreeWidget>> trees;
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i)
+        trees.push_back(plainTree(a.contacts));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        reconcileLinear(*trees.at(next++), a.snapshot);
+        QCoreApplication::processEvents();
+    }
 }
 BENCHMARK(LinearSearch)
     ->Name("BuddyTree/Reconcile/LinearSearch")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-QStringList members(const QTreeWidgetItem* group) {
+QStringList members(const QAbstractItemModel& model, const QModelIndex& group) {
     QStringList lines;
-    for (int i = 0; i < group->childCount(); ++i)
-        lines.append(BuddyTree::buddyIdOf(group->child(i)).toText() + u':' +
-                     group->child(i)->text(0));
+    for (int i = 0; i < model.rowCount(group); ++i) {
+        const QModelIndex node = model.index(i, 0, group);
+        lines.append(QString::number(node.data(Qt::UserRole).toLongLong()) + u':' +
+                     node.data().toString());
+    }
     return lines;
 }
 
 bool sameResult() {
     const Account& a = account();
     const std::unique_ptr<ShownTree> fast = shownTree();
-    const std::unique_ptr<ShownTree> slow = shownTree();
-    buildWhole(*fast, a.contacts);
-    buildWhole(*slow, a.contacts);
+    fast->roster.load(a.contacts);
+    const std::unique_ptr<QTreeWidget> slow = plainTree(a.contacts);
     fast->roster.applyOnlineSet(a.snapshot);
-    reconcileLinear(**slow, a.snapshot);
-    const QStringList online = members((*fast)->onlineGroup());
-    return online.size() == kFriends && online == members((*slow)->topLevelItem(0)) &&
-           (*fast)->onlineGroup()->text(0) == (*slow)->topLevelItem(0)->text(0) &&
-           (*fast)->offlineGroup()->childCount() == 0 &&
-           (*slow)->topLevelItem(1)->childCount() == 0;
+    reconcileLinear(*slow, a.snapshot);
+    const QAbstractItemModel& model = *(*fast)->model();
+    const QStringList online = members(model, (*fast)->onlineGroup());
+    return online.size() == kFriends &&
+           online == members(*slow->model(), slow->model()->index(0, 0)) &&
+           (*fast)->onlineGroup().data().toString() == slow->topLevelItem(0)->text(0) &&
+           model.rowCount((*fast)->offlineGroup()) == 0 && slow->topLevelItem(1)->childCount() == 0;
 }
 
 } // namespace

@@ -203,17 +203,15 @@ public:
 
     int treeSize() {
         BuddyTree* t = tree();
-        return t && t->onlineGroup() && t->offlineGroup()
-                   ? t->onlineGroup()->childCount() + t->offlineGroup()->childCount()
-                   : 0;
+        return t ? t->model()->rowCount(t->onlineGroup()) + t->model()->rowCount(t->offlineGroup())
+                 : 0;
     }
     bool loginPageShown() {
         return mainWindow() && mainWindow()->isVisible() && !mainWindow()->contactPageShown();
     }
-    // Asks nothing of a tree still building its nodes: asking would finish them at once.
     bool contactListShown() {
         return mainWindow() && mainWindow()->isVisible() && mainWindow()->contactPageShown() &&
-               tree() && !tree()->isBuilding() && treeSize() == kFriends;
+               tree() && treeSize() == kFriends;
     }
 
     // Starts the program's windows, timing each step; false when the login page never showed.
@@ -416,13 +414,14 @@ BENCHMARK(ResidentMemory)
 // 1,000 friends move: the online ones stay, 1,000 offline ones come online, in no order.
 QList<ContactId> snapshotMoving(BuddyTree& tree, int moving) {
     QList<ContactId> online;
-    for (int i = 0; i < tree.onlineGroup()->childCount(); ++i)
-        online.append(BuddyTree::buddyIdOf(tree.onlineGroup()->child(i)));
-    const int offline = tree.offlineGroup()->childCount();
+    const QAbstractItemModel& model = *tree.model();
+    for (int i = 0; i < model.rowCount(tree.onlineGroup()); ++i)
+        online.append(BuddyTree::buddyIdOf(model.index(i, 0, tree.onlineGroup())));
+    const int offline = model.rowCount(tree.offlineGroup());
     for (int i = 0; i < moving && i < offline; ++i) {
         // Spread over the group, so that nodes leave from everywhere in it.
         const int at = static_cast<int>(static_cast<qint64>(i) * offline / moving);
-        online.append(BuddyTree::buddyIdOf(tree.offlineGroup()->child(at)));
+        online.append(BuddyTree::buddyIdOf(model.index(at, 0, tree.offlineGroup())));
     }
     std::shuffle(online.begin(), online.end(), std::mt19937(2009));
     return online;
@@ -446,7 +445,7 @@ void StallPresenceSnapshot(benchmark::State& state) {
             break;
         }
         BuddyTree& tree = *scene->tree();
-        const int onlineBefore = tree.onlineGroup()->childCount();
+        const int onlineBefore = tree.model()->rowCount(tree.onlineGroup());
         const QList<ContactId> snapshot = snapshotMoving(tree, kMoving);
         figures.idleStallMs = idleStall();
 
@@ -458,7 +457,9 @@ void StallPresenceSnapshot(benchmark::State& state) {
         QTimer::singleShot(0, scene->messenger(), [&] {
             painted.arm();
             const qint64 t = now();
-            emit scene->messenger()->engine().presenceChanged(snapshot);
+            // Stands for the buddy-list worker's snapshot reaching the engine's roster; what
+            // follows (the roster's moves, the tree, the notices) is the program's own.
+            const_cast<Roster&>(scene->messenger()->engine().roster()).applyOnlineSet(snapshot);
             reportedNs = now() - t;
         });
         runUntil([&] { return painted.paintedNs().has_value(); }, 5000);
@@ -466,7 +467,7 @@ void StallPresenceSnapshot(benchmark::State& state) {
         figures.presenceStallMs = probe.stop();
         figures.presenceCallMs = static_cast<double>(reportedNs) / 1e6;
         state.SetIterationTime(figures.presenceStallMs / 1000);
-        if (tree.onlineGroup()->childCount() != onlineBefore + kMoving ||
+        if (tree.model()->rowCount(tree.onlineGroup()) != onlineBefore + kMoving ||
             scene->treeSize() != kFriends)
             state.SkipWithError("the snapshot did not move 1,000 friends");
     }

@@ -400,7 +400,7 @@ void SessionEngine::afterFirstBuddyList(const BuddyList& lines) {
     promo_.ChattingPosted = false;
     state_.HistoryLoading = false;
     const QList<BuddyEntry> contacts = ParseBuddyLines(lines);
-    roster_.load(contacts);
+    roster_.load(contacts, state_.FriendPictures.get());
     emit buddyListLoaded();
 
     const QString homePage = state_.HomePage.get();
@@ -643,10 +643,6 @@ QString SessionEngine::ownName() const {
 
 QString SessionEngine::ownFirstName() const {
     return DisplayName(state_.FirstName.get());
-}
-
-QString SessionEngine::friendPictureUrl(ContactId id) const {
-    return FriendPictureUrl(id.toText(), state_.FriendPictures.get());
 }
 
 QString SessionEngine::siteUrl(const QString& path) const {

@@ -100,8 +100,6 @@ public:
     // over), when nothing new is sent.
     bool historyLoading() const { return state_.HistoryLoading; }
     bool sessionEnding() const { return state_.Stopping || !signedIn(); }
-    // A friend's picture address from the last friend list; empty when it gave none.
-    QString friendPictureUrl(ContactId id) const;
     // The session's friends, their names and presence: every view reads them here and follows
     // its signals. Emptied when a sign-in starts, loaded with the session's first buddy list.
     const Roster& roster() const { return roster_; }

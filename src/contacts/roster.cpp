@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "contacts/buddy_list.h"
 #include "conversation/display_text.h"
 
 namespace quillo {
@@ -11,7 +12,8 @@ Roster::Roster(QObject* parent)
 
 Roster::~Roster() = default;
 
-void Roster::load(const QList<BuddyEntry>& entries) {
+void Roster::load(const QList<BuddyEntry>& entries, QByteArray pictures) {
+    pictures_ = std::move(pictures);
     entries_.clear();
     groups_[0].clear();
     groups_[1].clear();
@@ -20,7 +22,7 @@ void Roster::load(const QList<BuddyEntry>& entries) {
     slotsOf_.reserve(entries.size());
     for (const BuddyEntry& entry : entries) {
         const qsizetype slot = entries_.size();
-        entries_.append({{entry.id, DisplayName(entry.name), entry.online}, 0});
+        entries_.append({{entry.id, DisplayName(entry.name), entry.online, slot}, 0});
         slotsOf_[entry.id].append(slot);
         append(slot, entry.online);
     }
@@ -38,7 +40,7 @@ void Roster::moveTo(qsizetype slot, bool online, QList<PresenceMove>& moves) {
     groups_[online ? 0 : 1].erase(entries_.at(slot).place);
     append(slot, online);
     const RosterFriend& person = entries_.at(slot).person;
-    moves.append({person.id, person.name, online, false});
+    moves.append({person.id, person.name, online, false, slot});
 }
 
 qsizetype Roster::first(ContactId id, bool online) const {
@@ -76,10 +78,10 @@ void Roster::applyOnlineSet(const QList<ContactId>& online) {
             if (name.isEmpty())
                 continue; // nobody to show
             const qsizetype added = entries_.size();
-            entries_.append({{id, name, true}, 0});
+            entries_.append({{id, name, true, added}, 0});
             slotsOf_[id].append(added);
             append(added, true);
-            moves.append({id, name, true, true});
+            moves.append({id, name, true, true, added});
         }
     }
     if (!moves.isEmpty())
@@ -96,6 +98,7 @@ void Roster::setPresence(ContactId id, bool online) {
 }
 
 void Roster::clear() {
+    pictures_ = {};
     entries_.clear();
     groups_[0].clear();
     groups_[1].clear();
@@ -120,6 +123,10 @@ std::optional<RosterFriend> Roster::find(ContactId id) const {
     if (slot < 0)
         return std::nullopt;
     return entries_.at(slot).person;
+}
+
+QString Roster::pictureOf(ContactId id) const {
+    return FriendPictureUrl(id.toText(), pictures_);
 }
 
 FriendStatus Roster::statusOf(ContactId id) const {

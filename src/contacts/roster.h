@@ -1,8 +1,9 @@
 #pragma once
 // Roster: the session's one record of the user's friends, which every front end reads (the
 // contact tree, the chat window, the console). It holds each friend's id, name (decoded once,
-// here, the same way for every view) and presence, in two ordered groups as the contact tree
-// shows them: Online first, Offline second.
+// here, the same way for every view), presence and picture address, in two ordered groups as
+// the contact tree shows them: Online first, Offline second. (The service tells nothing of a
+// friend being idle, so neither does the roster.)
 //
 // The engine feeds it: the first buddy list of a session (load), every presence snapshot
 // (applyOnlineSet), a friend's live line (online) and a send the service refused because the
@@ -33,6 +34,9 @@ struct RosterFriend {
     ContactId id;
     QString name; // decoded for showing (DisplayName)
     bool online = false;
+    // The entry's number, the same while it moves between the groups: a view tells the entries
+    // of one id apart by it.
+    qsizetype entry = -1;
 
     friend bool operator==(const RosterFriend&, const RosterFriend&) = default;
 };
@@ -40,9 +44,10 @@ struct RosterFriend {
 // One friend changing group.
 struct PresenceMove {
     ContactId id;
-    QString name; // decoded
-    bool online;  // the group it goes to
-    bool added;   // new to the roster (an online friend the buddy list lacked)
+    QString name;    // decoded
+    bool online;     // the group it goes to
+    bool added;      // new to the roster (an online friend the buddy list lacked)
+    qsizetype entry; // RosterFriend::entry of the entry that moves
 
     friend bool operator==(const PresenceMove&, const PresenceMove&) = default;
 };
@@ -60,8 +65,9 @@ public:
         nameLookup_ = std::move(lookup);
     }
 
-    // Replaces the whole roster by entries (names service-escaped), in their order: loaded.
-    void load(const QList<BuddyEntry>& entries);
+    // Replaces the whole roster by entries (names service-escaped), in their order, and the
+    // friends' picture addresses by pictures (PackFriendPictures' lines): loaded.
+    void load(const QList<BuddyEntry>& entries, QByteArray pictures = {});
     // Reconciles the groups with the ids online now: Online entries not listed go to the end of
     // Offline, in the Online group's order; then for each listed id in order its first Offline
     // entry goes to the end of Online, or, when the roster has none of the id, an entry is added
@@ -83,6 +89,8 @@ public:
     // What the roster says of the friend now (empty name when it lacks them).
     FriendStatus statusOf(ContactId id) const;
     bool isOnline(ContactId id) const { return first(id, true) >= 0; }
+    // The address of the friend's picture that the friend list gave, empty for none.
+    QString pictureOf(ContactId id) const;
 
 signals:
     void loaded(const QList<quillo::RosterFriend>& friends);
@@ -105,6 +113,8 @@ private:
     QHash<ContactId, QList<qsizetype>> slotsOf_;
     quint64 nextPlace_ = 0;
     std::function<QString(ContactId)> nameLookup_;
+    // Packed: a long friend list's addresses are most of its size.
+    QByteArray pictures_;
 };
 
 } // namespace quillo

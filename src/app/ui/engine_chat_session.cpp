@@ -40,7 +40,7 @@ void EngineChatSession::clearHistory(ContactId with) {
 
 void EngineChatSession::fetchFriendPicture(ContactId id, QSize shownSize, QObject* context,
                                            std::function<void(QImage)> done) {
-    const QString url = engine_.friendPictureUrl(id);
+    const QString url = engine_.roster().pictureOf(id);
     if (url.isEmpty())
         return;
     // The program's picture decoder (Messenger) makes QImages.

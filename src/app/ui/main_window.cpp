@@ -38,7 +38,7 @@ Widget* named(Widget* widget, const char* name) {
 MainWindow::MainWindow(const LanguageStrings& strings, QWidget* parent)
     : QMainWindow(parent)
     , strings_(strings) {
-    setObjectName(QStringLiteral("TForm1"));
+    setObjectName(QString::fromLatin1(main_window_names::kWindow));
     setWindowTitle(QStringLiteral("Quillo for Facebook"));
     setWindowIcon(DrawApplicationIcon());
 
@@ -46,7 +46,7 @@ MainWindow::MainWindow(const LanguageStrings& strings, QWidget* parent)
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    pages_ = named(new QStackedWidget(central), "PageControl1");
+    pages_ = named(new QStackedWidget(central), main_window_names::kPages);
     loginPage_ = buildLoginPage();
     contactPage_ = buildContactPage();
     pages_->addWidget(loginPage_);
@@ -58,24 +58,25 @@ MainWindow::MainWindow(const LanguageStrings& strings, QWidget* parent)
 }
 
 QWidget* MainWindow::buildLoginPage() {
-    auto* page = named(new QWidget, "TabSheet1");
+    auto* page = named(new QWidget, main_window_names::kLoginPage);
     auto* stack = new QStackedLayout(page);
     stack->setStackingMode(QStackedLayout::StackAll);
 
-    auto* form = named(new QWidget, "loginForm");
+    auto* form = named(new QWidget, main_window_names::kLoginForm);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(18, 18, 18, 18);
-    auto* picture = named(new QLabel(form), "Image1");
+    auto* picture = named(new QLabel(form), main_window_names::kLoginPicture);
     picture->setPixmap(LoginPicture(picture->devicePixelRatioF()));
     picture->setAlignment(Qt::AlignCenter);
     column->addWidget(picture);
-    lblLoginError_ = named(new QLabel(form), "lblLoginError");
+    lblLoginError_ = named(new QLabel(form), main_window_names::kLoginErrorLabel);
     lblLoginError_->setWordWrap(true);
     lblLoginError_->setAlignment(Qt::AlignCenter);
     lblLoginError_->setProperty("error", true);
     lblLoginError_->hide();
     column->addWidget(lblLoginError_);
-    lblIntro_ = named(new QLabel(strings_.text(LanguageKey::msgIntro), form), "lblIntro");
+    lblIntro_ = named(new QLabel(strings_.text(LanguageKey::msgIntro), form),
+                      main_window_names::kIntroLabel);
     lblIntro_->setWordWrap(true);
     column->addWidget(lblIntro_);
 
@@ -83,8 +84,10 @@ QWidget* MainWindow::buildLoginPage() {
     emailField_ = named(new QLineEdit(form), main_window_names::kEmailField);
     passwordField_ = named(new QLineEdit(form), main_window_names::kPasswordField);
     passwordField_->setEchoMode(QLineEdit::Password);
-    auto* emailLabel = named(new QLabel(QStringLiteral("Email:"), form), "lbEmail");
-    auto* passwordLabel = named(new QLabel(QStringLiteral("Password:"), form), "lbPassword");
+    auto* emailLabel =
+        named(new QLabel(QStringLiteral("Email:"), form), main_window_names::kEmailLabel);
+    auto* passwordLabel =
+        named(new QLabel(QStringLiteral("Password:"), form), main_window_names::kPasswordLabel);
     emailLabel->setBuddy(emailField_);
     passwordLabel->setBuddy(passwordField_);
     fields->addRow(emailLabel, emailField_);
@@ -97,7 +100,7 @@ QWidget* MainWindow::buildLoginPage() {
                            main_window_names::kAutoSignInBox);
     column->addWidget(rememberBox_);
     // Its text is set when it shows, from the language strings of that moment.
-    lblPasswordInFile_ = named(new QLabel(form), "lblPasswordInFile");
+    lblPasswordInFile_ = named(new QLabel(form), main_window_names::kPasswordInFileNote);
     lblPasswordInFile_->setWordWrap(true);
     lblPasswordInFile_->hide();
     column->addWidget(lblPasswordInFile_);
@@ -118,8 +121,8 @@ QWidget* MainWindow::buildLoginPage() {
     connect(emailField_, &QLineEdit::returnPressed, signInButton_, &QPushButton::click);
     connect(passwordField_, &QLineEdit::returnPressed, signInButton_, &QPushButton::click);
 
-    auto* forgot =
-        named(new LinkLabel(QStringLiteral("Forgot password"), form), "lbForgotPassword");
+    auto* forgot = named(new LinkLabel(QStringLiteral("Forgot password"), form),
+                         main_window_names::kForgotPasswordLink);
     column->addWidget(forgot, 0, Qt::AlignHCenter);
     connect(forgot, &LinkLabel::clicked, this, &MainWindow::forgotPasswordRequested);
     column->addStretch(1);
@@ -132,13 +135,13 @@ QWidget* MainWindow::buildLoginPage() {
     QWidget::setTabOrder(signInButton_, forgot);
 
     // The signing-in panel lies over the whole form while it shows.
-    panel1_ = named(new QLabel(QStringLiteral("Signing in...")), "Panel1");
+    panel1_ = named(new QLabel(QStringLiteral("Signing in...")), main_window_names::kSigningPanel);
     panel1_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     panel1_->setWordWrap(true);
     panel1_->setAutoFillBackground(true);
     auto* panelColumn = new QVBoxLayout(panel1_);
     panelColumn->setContentsMargins(18, 60, 18, 18);
-    auto* busy = named(new QLabel(panel1_), "Image2");
+    auto* busy = named(new QLabel(panel1_), main_window_names::kBusyPicture);
     busy->setPixmap(BusyPicture(busy->devicePixelRatioF()));
     busy->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(busy);
@@ -155,23 +158,24 @@ QWidget* MainWindow::buildLoginPage() {
 }
 
 QWidget* MainWindow::buildContactPage() {
-    auto* page = named(new QWidget, "TabSheet2");
+    auto* page = named(new QWidget, main_window_names::kContactPage);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = named(new QFrame(page), "Panel3");
+    auto* header = named(new QFrame(page), main_window_names::kUserHeader);
     auto* headerRow = new QHBoxLayout(header);
-    profileImg_ = named(new QLabel(header), "profileImg");
+    profileImg_ = named(new QLabel(header), main_window_names::kUserPicture);
     profileImg_->setFixedSize(kUserPictureSize);
     profileImg_->setScaledContents(true);
     profileImg_->setPixmap(DefaultUserPicture(profileImg_->devicePixelRatioF()));
     headerRow->addWidget(profileImg_);
     auto* nameColumn = new QVBoxLayout;
-    userName_ = named(new QLabel(header), "Label1");
+    userName_ = named(new QLabel(header), main_window_names::kUserNameLabel);
     userName_->setProperty("userName", true);
     nameColumn->addWidget(userName_);
-    signOut_ = named(new LinkLabel(QStringLiteral("Sign out"), header), "lbSignOut");
+    signOut_ =
+        named(new LinkLabel(QStringLiteral("Sign out"), header), main_window_names::kSignOutLink);
     nameColumn->addWidget(signOut_, 0, Qt::AlignLeft);
     headerRow->addLayout(nameColumn, 1);
     connect(signOut_, &LinkLabel::clicked, this, &MainWindow::signOutRequested);
@@ -181,19 +185,21 @@ QWidget* MainWindow::buildContactPage() {
     treePlace_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(treePlace_, 1);
 
-    panel4_ = named(new QFrame(page), "Panel4");
+    panel4_ = named(new QFrame(page), main_window_names::kRecommendPanel);
     panel4_->setStyleSheet(RecommendPanelStyleSheet()); // no skin reaches these two
     panel4_->setFixedHeight(75);
     auto* outer = new QVBoxLayout(panel4_);
     outer->setContentsMargins(2, 2, 2, 2);
-    auto* panel5 = named(new QFrame(panel4_), "Panel5");
+    auto* panel5 = named(new QFrame(panel4_), main_window_names::kRecommendLinks);
     auto* links = new QVBoxLayout(panel5);
     links->setContentsMargins(6, 2, 6, 2);
     links->setSpacing(1);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(named(new QLabel(QStringLiteral("Recommend Quillo"), panel5), "lbRecomend"),
+    titleRow->addWidget(named(new QLabel(QStringLiteral("Recommend Quillo"), panel5),
+                              main_window_names::kRecommendTitle),
                         1);
-    foldButton_ = named(new LinkLabel(QStringLiteral("x"), panel5), "Label5");
+    foldButton_ =
+        named(new LinkLabel(QStringLiteral("x"), panel5), main_window_names::kRecommendFoldButton);
     foldButton_->setAccessibleName(strings_.text(LanguageKey::msgAccessFoldRecommend));
     titleRow->addWidget(foldButton_);
     links->addLayout(titleRow);
@@ -214,7 +220,8 @@ QWidget* MainWindow::buildContactPage() {
 }
 
 QWidget* MainWindow::buildBanner() {
-    panel2_ = named(new QLabel(strings_.text(LanguageKey::msgBanner)), "Panel2");
+    panel2_ =
+        named(new QLabel(strings_.text(LanguageKey::msgBanner)), main_window_names::kBannerStrip);
     panel2_->setAlignment(Qt::AlignCenter);
     panel2_->setFixedHeight(kBannerHeight);
     // clMoneyGreen, the strip's colour until a banner covers it.
@@ -224,7 +231,7 @@ QWidget* MainWindow::buildBanner() {
     panel2_->setAutoFillBackground(true);
     auto* inside = new QVBoxLayout(panel2_);
     inside->setContentsMargins(0, 0, 0, 0);
-    auto* banner = named(new LinkLabel(QString(), panel2_), "advImg");
+    auto* banner = named(new LinkLabel(QString(), panel2_), main_window_names::kBannerPicture);
     connect(banner, &LinkLabel::clicked, this, &MainWindow::bannerClicked);
     advImg_ = banner;
     advImg_->setAccessibleName(strings_.text(LanguageKey::msgAccessBanner));
@@ -249,25 +256,30 @@ void MainWindow::buildMenus() {
         connect(item, &QAction::triggered, this, signal);
         return item;
     };
-    QMenu* messenger = named(menuBar()->addMenu(QStringLiteral("&Messenger")), "Messenger1");
+    QMenu* messenger =
+        named(menuBar()->addMenu(QStringLiteral("&Messenger")), main_window_names::kMessengerMenu);
     signOutCommand_ = action(messenger, main_window_names::kSignOutCommand,
                              QStringLiteral("&Sign out"), &MainWindow::signOutRequested);
     signOutCommand_->setEnabled(false);
-    action(messenger, "Exit1", QStringLiteral("E&xit"), &MainWindow::exitRequested,
-           QKeySequence::Quit);
-    QMenu* tools = named(menuBar()->addMenu(QStringLiteral("&Tools")), "Tools1");
-    action(tools, "SearchLogs1", strings_.text(LanguageKey::msgSearchLogsCommand),
-           &MainWindow::searchLogsRequested)
+    action(messenger, main_window_names::kExitCommand, QStringLiteral("E&xit"),
+           &MainWindow::exitRequested, QKeySequence::Quit);
+    QMenu* tools =
+        named(menuBar()->addMenu(QStringLiteral("&Tools")), main_window_names::kToolsMenu);
+    action(tools, main_window_names::kSearchLogsCommand,
+           strings_.text(LanguageKey::msgSearchLogsCommand), &MainWindow::searchLogsRequested)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    action(tools, "Option1", QStringLiteral("&Preferences"), &MainWindow::preferencesRequested,
-           QKeySequence::Preferences);
-    QMenu* help = named(menuBar()->addMenu(QStringLiteral("&Help")), "Help1");
-    action(help, "Help2", QStringLiteral("&Help"), &MainWindow::helpRequested,
-           QKeySequence::HelpContents);
-    updateCommand_ = action(help, "Checkforupdate1", QStringLiteral("Check for &Update"),
-                            &MainWindow::checkForUpdateRequested);
-    action(help, "Homepage1", QStringLiteral("Home &page"), &MainWindow::homePageRequested);
-    action(help, "About1", QStringLiteral("&About"), &MainWindow::aboutRequested);
+    action(tools, main_window_names::kPreferencesCommand, QStringLiteral("&Preferences"),
+           &MainWindow::preferencesRequested, QKeySequence::Preferences);
+    QMenu* help = named(menuBar()->addMenu(QStringLiteral("&Help")), main_window_names::kHelpMenu);
+    action(help, main_window_names::kHelpCommand, QStringLiteral("&Help"),
+           &MainWindow::helpRequested, QKeySequence::HelpContents);
+    updateCommand_ =
+        action(help, main_window_names::kCheckForUpdateCommand, QStringLiteral("Check for &Update"),
+               &MainWindow::checkForUpdateRequested);
+    action(help, main_window_names::kHomePageCommand, QStringLiteral("Home &page"),
+           &MainWindow::homePageRequested);
+    action(help, main_window_names::kAboutCommand, QStringLiteral("&About"),
+           &MainWindow::aboutRequested);
 }
 
 QObject* MainWindow::showUpdateCheckBusy(const QString& busyText) {

@@ -1,5 +1,7 @@
 #include "app/ui/splash_screen.h"
 
+#include "app/ui/splash_screen_names.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -13,16 +15,16 @@ namespace quillo {
 
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("TSplashScreen"));
+    setObjectName(QString::fromLatin1(splash_screen_names::kWindow));
     setWindowTitle(QStringLiteral("Quillo for Facebook"));
     setWindowIcon(DrawApplicationIcon());
     setFixedSize(467, 313);
     picture_ = new QLabel(this);
-    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setObjectName(QString::fromLatin1(splash_screen_names::kPicture));
     picture_->setPixmap(SplashPicture(devicePixelRatioF()));
     picture_->setGeometry(rect());
     lbstatus_ = new QLabel(QStringLiteral("Checking for new version..."), this);
-    lbstatus_->setObjectName(QStringLiteral("lbstatus"));
+    lbstatus_->setObjectName(QString::fromLatin1(splash_screen_names::kStatusLabel));
     lbstatus_->setGeometry(20, 280, 427, 20);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -3,63 +3,41 @@
 #include <QAbstractEventDispatcher>
 #include <QItemSelection>
 #include <QScrollBar>
-#include <QSet>
 #include <QTimer>
-#include <algorithm>
 
-#include "contacts/ui/buddy_node.h"
 #include "contacts/ui/buddy_tree_delegate.h"
 #include "contacts/ui/buddy_tree_images.h"
+#include "contacts/ui/buddy_tree_names.h"
+#include "conversation/shown_text.h"
 #include "platform/heap_tuning.h"
+#include "platform/ui/plain_text.h"
 #include "prefs/language_strings.h"
 
 namespace quillo {
 namespace {
 
-constexpr Qt::ItemFlags kNodeFlags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
 // From this many contacts on, taking a list in leaves a megabyte or more free in the heap.
 constexpr qsizetype kLargeList = 1000;
 // Free heap pages go back at the latest this long after a long list was taken in.
 constexpr int kHeapReleaseLatestMs = 1000;
-// Nodes made per turn of the event loop: well under a millisecond's work. A list no longer is
-// built at once.
-constexpr qsizetype kSliceNodes = 1000;
-
-// Holds the view's painting and its scrolling after the current item while one report's
-// changes are made, so that thousands of moves reach the screen as one repaint.
-class ViewBatch {
-public:
-    explicit ViewBatch(QTreeWidget& tree)
-        : tree_(tree)
-        , updates_(tree.updatesEnabled())
-        , autoScroll_(tree.hasAutoScroll()) {
-        tree_.setUpdatesEnabled(false);
-        tree_.setAutoScroll(false);
-    }
-    ~ViewBatch() {
-        tree_.setAutoScroll(autoScroll_);
-        tree_.setUpdatesEnabled(updates_);
-    }
-    ViewBatch(const ViewBatch&) = delete;
-    ViewBatch& operator=(const ViewBatch&) = delete;
-
-private:
-    QTreeWidget& tree_;
-    bool updates_;
-    bool autoScroll_;
-};
 
 } // namespace
 
 BuddyTree::BuddyTree(const Roster& roster, const LanguageStrings& strings, QWidget* parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent)
     , strings_(strings)
+    , model_(roster)
     , delegate_(new BuddyTreeDelegate(this))
-    , slices_(new QTimer(this)) {
-    setObjectName(QStringLiteral("TreeView1"));
+    , groupIcons_{kIconCollapsed, kIconCollapsed} {
+    setObjectName(QString::fromLatin1(buddy_tree_names::kTree));
     setAccessibleName(strings.text(LanguageKey::msgAccessContacts));
-    setColumnCount(1);
+    model_.setGroupWords([&strings](bool online) {
+        return strings.text(online ? LanguageKey::OnlineCaption : LanguageKey::OfflineCaption);
+    });
+    setModel(&model_);
     setHeaderHidden(true);
+    delegate_->setIconOf([this](const QModelIndex& node) { return iconOf(node); });
+    delegate_->setToolTipOf([this](const QModelIndex& node) { return toolTipOf(node); });
     setItemDelegate(delegate_);
     setIndentation(16);
     setRootIsDecorated(false);
@@ -69,184 +47,40 @@ BuddyTree::BuddyTree(const Roster& roster, const LanguageStrings& strings, QWidg
     setFont(QFont(QStringLiteral("Arial"), 8));
     setContextMenuPolicy(Qt::DefaultContextMenu);
     createMenu();
-    slices_->setSingleShot(true);
-    slices_->setInterval(0);
-    connect(slices_, &QTimer::timeout, this, &BuddyTree::buildSlice);
 
-    connect(this, &QTreeWidget::itemExpanded, this, &BuddyTree::nodeExpanded);
-    connect(this, &QTreeWidget::itemCollapsed, this, &BuddyTree::nodeCollapsed);
-    // clear() and taking a group away bypass the operations above: the index must not outlive
-    // the nodes it points to.
-    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, &BuddyTree::forgetNodes);
-    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex& group) {
-                if (!group.isValid())
-                    forgetNodes();
-            });
-
-    connect(&roster, &Roster::loaded, this, &BuddyTree::buildBuddyTree);
-    connect(&roster, &Roster::moved, this, &BuddyTree::applyPresenceMoves);
-    connect(&roster, &Roster::cleared, this, &BuddyTree::clearTree);
-    if (!roster.isEmpty())
-        buildBuddyTree(roster.friends());
+    connect(this, &QTreeView::expanded, this, &BuddyTree::nodeExpanded);
+    connect(this, &QTreeView::collapsed, this, &BuddyTree::nodeCollapsed);
+    connect(&model_, &RosterModel::loadedWhole, this, &BuddyTree::listLoaded);
+    connect(&model_, &RosterModel::groupsAboutToChange, this, &BuddyTree::groupsChanging);
+    connect(&model_, &RosterModel::groupsChanged, this, &BuddyTree::groupsChanged);
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { menuBuddy_ = ContactId(); });
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& where) {
+        // Groups made by a report of moves before any list: they open as a loaded list's do.
+        if (!where.isValid()) {
+            expand(onlineGroup());
+            expand(offlineGroup());
+        }
+    });
+    if (model_.hasGroups())
+        listLoaded();
 }
 
 BuddyTree::~BuddyTree() {
-    // The base class empties the model after this part of the tree is gone.
-    disconnect(model(), nullptr, this, nullptr);
-    for (QTreeWidgetItem* group : buildingGroups_)
-        delete group; // with the nodes made so far: not in the view yet
+    // The view lets go of its model before the model, a member, goes.
+    disconnect(&model_, nullptr, this, nullptr);
+    setModel(nullptr);
 }
 
-QTreeWidgetItem* BuddyTree::onlineGroup() const {
-    settle();
-    return online_;
-}
+void BuddyTree::listLoaded() {
+    groupIcons_[0] = groupIcons_[1] = kIconCollapsed;
+    expand(offlineGroup()); // refused under HideOffline
+    expand(onlineGroup());
+    selectionModel()->setCurrentIndex(onlineGroup(), QItemSelectionModel::NoUpdate);
 
-QTreeWidgetItem* BuddyTree::offlineGroup() const {
-    settle();
-    return offline_;
-}
-
-void BuddyTree::settle() const {
-    // Only the nodes' making is put off: the tree answers as if it had been done at once.
-    if (isBuilding())
-        const_cast<BuddyTree*>(this)->finishBuilding();
-}
-
-ContactId BuddyTree::buddyIdOf(const QTreeWidgetItem* node) {
-    if (node && node->type() == BuddyNode::kType)
-        return static_cast<const BuddyNode*>(node)->id();
-    return node ? ContactId(node->data(0, kBuddyIdRole).toLongLong()) : ContactId();
-}
-
-int BuddyTree::iconOf(const QTreeWidgetItem* node) {
-    if (node && node->type() == BuddyNode::kType)
-        return static_cast<const BuddyNode*>(node)->icon();
-    const QVariant icon = node ? node->data(0, kBuddyIconRole) : QVariant();
-    return icon.isValid() ? icon.toInt() : kIconNone;
-}
-
-QTreeWidgetItem* BuddyTree::newGroup(bool online) const {
-    auto* group = new QTreeWidgetItem;
-    const QString presence =
-        strings_.text(online ? LanguageKey::OnlineCaption : LanguageKey::OfflineCaption);
-    group->setText(0, presence);
-    group->setData(0, kGroupPresenceRole, presence);
-    group->setFlags(kNodeFlags);
-    return group;
-}
-
-void BuddyTree::setCaptions() {
-    const auto caption = [this](LanguageKey key, const QTreeWidgetItem* group) {
-        return strings_.text(key) + QStringLiteral(" (") + QString::number(group->childCount()) +
-               u')';
-    };
-    offline_->setText(0, caption(LanguageKey::OfflineCaption, offline_));
-    online_->setText(0, caption(LanguageKey::OnlineCaption, online_));
-}
-
-void BuddyTree::forgetNodes() {
-    slices_->stop();
-    for (QTreeWidgetItem*& group : buildingGroups_)
-        delete std::exchange(group, nullptr);
-    building_ = {};
-    built_ = 0;
-    online_ = nullptr;
-    offline_ = nullptr;
-    onlineIndex_.clear();
-    offlineIndex_.clear();
-    menuBuddy_ = ContactId();
-}
-
-void BuddyTree::clearTree() {
-    clear();
-    forgetNodes();
-}
-
-void BuddyTree::ensureGroups() {
-    if (online_)
-        return;
-    // Only a snapshot without a full list before it gets here; the groups start bare.
-    online_ = newGroup(true);
-    offline_ = newGroup(false);
-    addTopLevelItems({online_, offline_});
-}
-
-void BuddyTree::buildBuddyTree(const QList<RosterFriend>& contacts) {
-    {
-        ViewBatch batch(*this);
-        clearTree(); // a list still being built goes with it
-    }
-    // Filled before they join the view: no per-node signals.
-    buildingGroups_[0] = newGroup(false);
-    buildingGroups_[1] = newGroup(true);
-    building_ = contacts;
-    if (contacts.isEmpty()) {
-        attachBuilt();
-        return;
-    }
-    const qsizetype onlineCount = std::count_if(
-        contacts.cbegin(), contacts.cend(), [](const RosterFriend& entry) { return entry.online; });
-    onlineIndex_.reserve(onlineCount);
-    offlineIndex_.reserve(contacts.size() - onlineCount);
-    if (contacts.size() <= kSliceNodes)
-        finishBuilding();
-    else
-        slices_->start();
-}
-
-void BuddyTree::finishBuilding() {
-    if (!isBuilding())
-        return;
-    slices_->stop();
-    makeNodes(building_.size());
-    attachBuilt();
-}
-
-void BuddyTree::buildSlice() {
-    makeNodes(std::min(built_ + kSliceNodes, building_.size()));
-    if (built_ < building_.size())
-        slices_->start();
-    else
-        attachBuilt();
-}
-
-void BuddyTree::makeNodes(qsizetype end) {
-    QList<QTreeWidgetItem*> made[2];
-    for (; built_ < end; ++built_) {
-        const RosterFriend& entry = building_.at(built_);
-        QTreeWidgetItem* node =
-            new BuddyNode(entry.name, entry.id, entry.online ? kIconOnline : kIconOffline);
-        made[entry.online ? 1 : 0].append(node);
-        (entry.online ? onlineIndex_ : offlineIndex_).append(entry.id, node);
-    }
-    for (int g = 0; g < 2; ++g)
-        buildingGroups_[g]->addChildren(made[g]);
-}
-
-void BuddyTree::attachBuilt() {
-    ViewBatch batch(*this);
-    QTreeWidgetItem* online = std::exchange(buildingGroups_[1], nullptr);
-    QTreeWidgetItem* offline = std::exchange(buildingGroups_[0], nullptr);
-    online->setData(0, kBuddyIconRole, kIconCollapsed);
-    offline->setData(0, kBuddyIconRole, kIconCollapsed);
-    const bool large = building_.size() >= kLargeList;
-    building_ = {}; // clear() would keep a buffer of the same size when the list is shared
-    built_ = 0;
-    addTopLevelItems({online, offline});
-    online_ = online;
-    offline_ = offline;
-    setCaptions();
-
-    offline_->setExpanded(true); // refused under HideOffline
-    online_->setExpanded(true);
-    selectionModel()->setCurrentIndex(indexFromItem(online_), QItemSelectionModel::NoUpdate);
-
-    if (large) {
-        // Reading and building thousands of entries leaves megabytes free between the nodes
-        // that the heap keeps. They go back once the view has painted the list (or after a
-        // while, if it is not shown).
+    if (model_.memberCount(true) + model_.memberCount(false) >= kLargeList) {
+        // Reading thousands of entries leaves megabytes free between the strings that the heap
+        // keeps. They go back once the view has painted the list (or after a while, if it is
+        // not shown).
         heapReleaseDue_ = true;
         QTimer::singleShot(kHeapReleaseLatestMs, this, &BuddyTree::releaseHeapWhenIdle);
     }
@@ -254,7 +88,7 @@ void BuddyTree::attachBuilt() {
 }
 
 void BuddyTree::paintEvent(QPaintEvent* event) {
-    QTreeWidget::paintEvent(event);
+    QTreeView::paintEvent(event);
     if (heapReleaseDue_)
         releaseHeapWhenIdle();
 }
@@ -270,166 +104,167 @@ void BuddyTree::releaseHeapWhenIdle() {
         [this] { heapRelease_.post(&GiveBackFreeHeapPages); }, Qt::SingleShotConnection);
 }
 
-void BuddyTree::applyPresenceMoves(const QList<PresenceMove>& changes) {
-    settle();
-    ensureGroups();
-    // The roster's own rule, move by move: the first node of the id in the group it leaves goes
-    // to the end of the other.
-    QList<Move> moves;
-    moves.reserve(changes.size());
-    for (const PresenceMove& change : changes) {
-        BuddyGroupIndex& from = change.online ? offlineIndex_ : onlineIndex_;
-        BuddyGroupIndex& to = change.online ? onlineIndex_ : offlineIndex_;
-        if (change.added) {
-            QTreeWidgetItem* added = new BuddyNode(change.name, change.id, kIconOnline);
-            to.append(change.id, added);
-            moves.append({added, true, true});
-        } else if (QTreeWidgetItem* node = from.first(change.id)) {
-            from.remove(change.id, node);
-            to.append(change.id, node);
-            moves.append({node, change.online, false});
-        }
-    }
-    applyMoves(moves);
+BuddyTree::ChosenRow BuddyTree::chosenRowOf(const QModelIndex& node) const {
+    if (RosterModel::isGroup(node))
+        return {true, RosterModel::isOnlineRow(node), -1};
+    return {false, RosterModel::isOnlineRow(node), node.data(RosterModel::EntryRole).toLongLong()};
 }
 
-void BuddyTree::applyMoves(const QList<Move>& moves) {
-    if (moves.isEmpty()) {
-        setCaptions();
-        return;
-    }
-    ViewBatch batch(*this);
-    const int scroll = verticalScrollBar()->value();
-    QTreeWidgetItem* current = currentItem();
-    const QList<QTreeWidgetItem*> selected = selectedItems();
+QModelIndex BuddyTree::findChosen(const ChosenRow& row) const {
+    if (row.group)
+        return model_.groupIndex(row.online);
+    const QModelIndex node = model_.indexOfEntry(row.entry);
+    // A moved buddy is a new row of its group: what was chosen of it stays behind.
+    return RosterModel::isOnlineRow(node) == row.online ? node : QModelIndex();
+}
 
-    QSet<QTreeWidgetItem*> moving;
-    moving.reserve(moves.size());
-    QList<QTreeWidgetItem*> arrivals[2]; // [0] Offline, [1] Online
-    for (const Move& move : moves) {
-        if (!move.created) {
-            moving.insert(move.node);
-            if (move.node->isSelected())
-                move.node->setSelected(false); // a moved buddy is a new node of its group
-        }
-        arrivals[move.online ? 1 : 0].append(move.node);
-    }
+void BuddyTree::groupsChanging() {
+    chosen_ = {};
+    for (const QModelIndex& node : selectedNodes())
+        chosen_.selected.append(chosenRowOf(node));
+    if (currentIndex().isValid())
+        chosen_.current = chosenRowOf(currentIndex());
+    chosen_.scroll = verticalScrollBar()->value();
+    setUpdatesEnabled(false);
+}
 
-    // Both groups give up all their nodes and take back the ones that stay plus the arrivals:
-    // two model changes per group, whatever the number of moves.
-    QTreeWidgetItem* groups[2] = {offline_, online_};
-    QList<QTreeWidgetItem*> members[2] = {offline_->takeChildren(), online_->takeChildren()};
-    for (const Move& move : moves) // out of the view now: no change signal per node
-        move.node->setData(0, kBuddyIconRole, move.online ? kIconOnline : kIconOffline);
-    for (int g = 0; g < 2; ++g) {
-        QList<QTreeWidgetItem*> kept;
-        kept.reserve(members[g].size() + arrivals[g].size());
-        for (QTreeWidgetItem* node : std::as_const(members[g])) {
-            if (!moving.contains(node))
-                kept.append(node);
-        }
-        kept += arrivals[g];
-        groups[g]->addChildren(kept);
-    }
-
-    // Taking the nodes out dropped their selection; the ones that stayed get it back, in the
-    // order it was made (the bulk-send dialog reads it in that order).
+void BuddyTree::groupsChanged() {
+    // Taking the rows out dropped their selection; the ones that stayed get it back, in the order
+    // it was made (the bulk-send dialog reads it in that order).
     QItemSelection keep;
-    for (QTreeWidgetItem* node : selected) {
-        if (moving.contains(node))
-            continue;
-        const QModelIndex index = indexFromItem(node);
-        keep.select(index, index);
+    for (const ChosenRow& row : std::as_const(chosen_.selected)) {
+        const QModelIndex node = findChosen(row);
+        if (node.isValid())
+            keep.select(node, node);
     }
     selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (current && !moving.contains(current))
-        selectionModel()->setCurrentIndex(indexFromItem(current), QItemSelectionModel::NoUpdate);
+    if (chosen_.current) {
+        if (const QModelIndex current = findChosen(*chosen_.current); current.isValid())
+            selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    }
     executeDelayedItemsLayout();
-    verticalScrollBar()->setValue(scroll);
-    setCaptions();
+    verticalScrollBar()->setValue(chosen_.scroll);
+    chosen_ = {};
+    setUpdatesEnabled(true);
 }
 
-QTreeWidgetItem* BuddyTree::findBuddyNode(const QTreeWidgetItem* group, ContactId id) const {
-    settle();
-    if (!group)
-        return nullptr;
-    if (group == online_)
-        return onlineIndex_.first(id);
-    if (group == offline_)
-        return offlineIndex_.first(id);
-    for (int i = 0; i < group->childCount(); ++i) {
-        if (buddyIdOf(group->child(i)) == id)
-            return group->child(i);
+int BuddyTree::iconOf(const QModelIndex& node) const {
+    if (!node.isValid())
+        return kIconNone;
+    if (RosterModel::isGroup(node))
+        return groupIcons_[node.row() == 0 ? 0 : 1];
+    return RosterModel::isOnlineRow(node) ? kIconOnline : kIconOffline;
+}
+
+QString BuddyTree::toolTipOf(const QModelIndex& node) const {
+    const QString name = node.data(RosterModel::WholeNameRole).toString();
+    return IsNameCut(name) ? plainToolTip(name) : QString();
+}
+
+void BuddyTree::setGroupIcon(const QModelIndex& group, int icon) {
+    groupIcons_[group.row() == 0 ? 0 : 1] = icon;
+    update(group);
+}
+
+QModelIndex BuddyTree::findBuddyNode(const QModelIndex& group, ContactId id) const {
+    if (!RosterModel::isGroup(group) || group.model() != &model_)
+        return {};
+    return model_.firstIndexOf(RosterModel::isOnlineRow(group), id);
+}
+
+QModelIndex BuddyTree::findSelectedBuddy(const QModelIndex& group) const {
+    if (!RosterModel::isGroup(group))
+        return {};
+    QModelIndex first;
+    for (const QModelIndex& node : selectionModel()->selectedIndexes()) {
+        if (node.parent() == group && (!first.isValid() || node.row() < first.row()))
+            first = node;
     }
-    return nullptr;
+    return first;
 }
 
-QTreeWidgetItem* BuddyTree::findSelectedBuddy(const QTreeWidgetItem* group) const {
-    settle();
-    if (!group)
-        return nullptr;
-    for (int i = 0; i < group->childCount(); ++i) {
-        if (group->child(i)->isSelected())
-            return group->child(i);
+QModelIndexList BuddyTree::selectedNodes() const {
+    return selectionModel()->selectedIndexes();
+}
+
+void BuddyTree::selectNode(const QModelIndex& node, bool selected) {
+    selectionModel()->select(
+        node, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                  QItemSelectionModel::Rows);
+}
+
+QList<BuddyTree::SelectedBuddy> BuddyTree::takeSelectedBuddies(qsizetype most) {
+    QList<SelectedBuddy> buddies;
+    const QModelIndexList selected = selectedNodes();
+    QList<QPersistentModelIndex> groups;
+    for (qsizetype i = 0; i < selected.size() && i < most; ++i) {
+        const QModelIndex& node = selected.at(i);
+        if (isBuddyNode(node))
+            buddies.append({buddyIdOf(node), node.data().toString()});
+        else
+            groups.append(node);
     }
-    return nullptr;
+    for (const QPersistentModelIndex& group : std::as_const(groups))
+        selectNode(group, false);
+    return buddies;
 }
 
-void BuddyTree::openChatWithNode(QTreeWidgetItem* node) {
-    if (!IsBuddyNode(node))
+void BuddyTree::openChatWithNode(const QModelIndex& node) {
+    if (!isBuddyNode(node))
         return;
-    setCurrentItem(node);
-    emit openChatRequested(buddyIdOf(node), node->text(0));
+    setCurrentIndex(node);
+    emit openChatRequested(buddyIdOf(node), node.data().toString());
 }
 
 void BuddyTree::openChatWith(ContactId id) {
-    openChatWithNode(findBuddyNode(online_, id));
+    openChatWithNode(findBuddyNode(onlineGroup(), id));
 }
 
 void BuddyTree::applyHideOffline(bool hideOffline) {
-    settle();
     hideOffline_ = hideOffline;
     delegate_->setHideOffline(hideOffline);
     viewport()->update();
-    if (!offline_)
+    const QModelIndex offline = offlineGroup();
+    if (!offline.isValid()) {
+        model_.setOfflineGroupEnabled(!hideOffline);
         return;
-    QTreeWidgetItem* kept = findSelectedBuddy(online_);
+    }
+    const QModelIndex kept = findSelectedBuddy(onlineGroup());
     if (hideOffline) {
         // An Offline group that was already closed keeps no picture at all.
-        offline_->setData(0, kBuddyIconRole, kIconNone);
-        offline_->setExpanded(false);
-        offline_->setDisabled(true);
+        setGroupIcon(offline, kIconNone);
+        collapse(offline);
+        model_.setOfflineGroupEnabled(false);
     } else {
-        offline_->setData(0, kBuddyIconRole, kIconExpanded);
-        offline_->setExpanded(true);
-        offline_->setDisabled(false);
+        model_.setOfflineGroupEnabled(true);
+        setGroupIcon(offline, kIconExpanded);
+        expand(offline);
     }
-    if (kept)
-        kept->setSelected(true);
+    if (kept.isValid())
+        selectNode(kept);
 }
 
-void BuddyTree::nodeExpanded(QTreeWidgetItem* node) {
-    if (node->parent())
+void BuddyTree::nodeExpanded(const QModelIndex& node) {
+    if (!RosterModel::isGroup(node))
         return;
-    if (node == offline_ && hideOffline_) {
-        node->setData(0, kBuddyIconRole, kIconHidden);
-        node->setExpanded(false);
+    if (!RosterModel::isOnlineRow(node) && hideOffline_) {
+        setGroupIcon(node, kIconHidden);
+        collapse(node);
         return;
     }
-    node->setData(0, kBuddyIconRole, kIconExpanded);
+    setGroupIcon(node, kIconExpanded);
 }
 
-void BuddyTree::nodeCollapsed(QTreeWidgetItem* node) {
-    if (node->parent())
+void BuddyTree::nodeCollapsed(const QModelIndex& node) {
+    if (!RosterModel::isGroup(node))
         return;
-    node->setData(0, kBuddyIconRole,
-                  node == offline_ && hideOffline_ ? kIconHidden : kIconCollapsed);
-    // Only visible nodes stay selected: a closed group's buddies are not sent to by mistake.
-    if (node->childCount() > 0) {
-        const QModelIndex first = indexFromItem(node->child(0));
-        const QModelIndex last = indexFromItem(node->child(node->childCount() - 1));
-        selectionModel()->select(QItemSelection(first, last),
-                                 QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    setGroupIcon(node,
+                 !RosterModel::isOnlineRow(node) && hideOffline_ ? kIconHidden : kIconCollapsed);
+    // Only visible rows stay selected: a closed group's buddies are not sent to by mistake.
+    if (const int rows = model_.rowCount(node); rows > 0) {
+        selectionModel()->select(
+            QItemSelection(model_.index(0, 0, node), model_.index(rows - 1, 0, node)),
+            QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     }
 }
 

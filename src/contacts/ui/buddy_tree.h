@@ -1,53 +1,48 @@
 #pragma once
 // BuddyTree: the contact tree TreeView1 of the main window, a view of the session's roster
-// (contacts/roster.h). Two top-level groups, Online first and Offline second, captioned with
-// their member counts; under them one node per roster entry, its text the decoded display name
-// and its data the buddy's id. The roster decides who is where; the tree follows its reports:
-// the whole roster when it is loaded, its moves one by one, and its clearing. A long list
-// is turned into nodes a slice per turn of the event loop, so that the thread stays free for
-// its events; the groups join the view whole, once every node is made. Whoever asks the tree
-// anything meanwhile through the operations below gets the whole list at once. Nodes are never
-// sorted: a buddy who changes group goes to the end of the other group. Each group keeps an
-// index by id, so a snapshot costs one look-up per id, with the same result as walking the
-// group for the first node with the id; the changes of one report reach the view as one batch.
+// (contacts/roster.h) through its item model (contacts/roster_model.h). Two top-level groups,
+// Online first and Offline second, captioned with their member counts; under them one row per
+// roster entry, its text the decoded display name. The roster decides who is where, the model
+// follows its reports; the tree only shows them, keeps what the user had chosen (the selection,
+// the current row, the scroll position) across a report, and draws every row itself.
 //
 // What the tree asks of the rest of the program it asks through its signals, which the main
 // window connects: opening a conversation, the recommendation, the bulk-send dialog (which reads
-// selectedItems() itself), and the two links of the recommendation panel.
+// selectedBuddies() itself), and the two links of the recommendation panel.
 //
-// Thread: main thread only. The tree owns its nodes, its delegate and its context menu; the
-// language strings must outlive it. Nodes change only through the operations below (or clear()).
+// Thread: main thread only. The tree owns its model, its delegate and its context menu; the
+// roster and the language strings must outlive it.
 
 #include <QList>
 #include <QPoint>
-#include <QTreeWidget>
-#include <functional>
+#include <QTreeView>
+#include <optional>
 
 #include "contacts/roster.h"
-#include "contacts/ui/buddy_group_index.h"
+#include "contacts/roster_model.h"
 #include "session/contact_id.h"
 #include "session/worker_pool.h"
 
 class QAction;
 class QMenu;
-class QTimer;
 
 namespace quillo {
 
 class BuddyTreeDelegate;
 class LanguageStrings;
 
-class BuddyTree final : public QTreeWidget {
+class BuddyTree final : public QTreeView {
     Q_OBJECT
 public:
+    // A selected friend, as the bulk commands take them.
+    struct SelectedBuddy {
+        ContactId id;
+        QString name; // as shown
+    };
+
     // Shows roster, as it is and from now on; the roster must outlive the tree.
     BuddyTree(const Roster& roster, const LanguageStrings& strings, QWidget* parent = nullptr);
     ~BuddyTree() override;
-
-    // True while the roster's last loaded list is still being made into nodes.
-    bool isBuilding() const { return !building_.isEmpty(); }
-    // Makes the rest of a list being built at once.
-    void finishBuilding();
 
     // The HideOffline setting: while on, the Offline group refuses to open. With the tree built,
     // also applies it at once: on collapses and disables the Offline group, off opens and
@@ -55,21 +50,31 @@ public:
     void applyHideOffline(bool hideOffline);
     bool hideOffline() const { return hideOffline_; }
 
-    QTreeWidgetItem* onlineGroup() const;
-    QTreeWidgetItem* offlineGroup() const;
-    // The first child of group with id; none if there is none.
-    QTreeWidgetItem* findBuddyNode(const QTreeWidgetItem* group, ContactId id) const;
-    // The first selected child of group, in the group's order; none if there is none.
-    QTreeWidgetItem* findSelectedBuddy(const QTreeWidgetItem* group) const;
+    // The groups' rows; invalid while the tree is empty.
+    QModelIndex onlineGroup() const { return model_.groupIndex(true); }
+    QModelIndex offlineGroup() const { return model_.groupIndex(false); }
+    // The first row of group with id; invalid if there is none.
+    QModelIndex findBuddyNode(const QModelIndex& group, ContactId id) const;
+    // The first selected row of group, in the group's order; invalid if there is none.
+    QModelIndex findSelectedBuddy(const QModelIndex& group) const;
     // Selects node (alone) and asks for its conversation.
-    void openChatWithNode(QTreeWidgetItem* node);
+    void openChatWithNode(const QModelIndex& node);
     // A clicked notice: opens the conversation with id if id is in the Online group.
     void openChatWith(quillo::ContactId id);
 
-    static bool IsBuddyNode(const QTreeWidgetItem* node) { return node && node->parent(); }
-    static ContactId buddyIdOf(const QTreeWidgetItem* node);
-    // The node's picture in ImageList1 (BuddyIcon), kIconNone for none.
-    static int iconOf(const QTreeWidgetItem* node);
+    // The selected rows in the order they were selected, groups included.
+    QModelIndexList selectedNodes() const;
+    // The friends among the first `most` selected rows, in the order they were selected; the
+    // groups among them are deselected (and still count).
+    QList<SelectedBuddy> takeSelectedBuddies(qsizetype most);
+    void selectNode(const QModelIndex& node, bool selected = true);
+
+    static bool isBuddyNode(const QModelIndex& node) { return RosterModel::isFriend(node); }
+    static ContactId buddyIdOf(const QModelIndex& node) { return RosterModel::idOf(node); }
+    // The row's picture in ImageList1 (BuddyIcon), kIconNone for none.
+    int iconOf(const QModelIndex& node) const;
+    // What the row's tooltip says: the whole name of a friend whose name is cut, else nothing.
+    QString toolTipOf(const QModelIndex& node) const;
 
     // PopupMenu1 and its items Sendmessage1, RecommendQuilloForFaceBook1, Writetouserswall1 and
     // Sendmail1, found by those object names.
@@ -83,8 +88,7 @@ public:
     bool selectionHoldsBuddy() const;
 
 signals:
-    // The roster's loaded list is in the tree, whole: at once for a short list, a few turns of
-    // the event loop later for a long one.
+    // The roster's loaded list is in the tree, whole.
     void treeBuilt();
     // A conversation with the buddy is to be opened and brought to the front.
     void openChatRequested(quillo::ContactId id, const QString& name);
@@ -101,7 +105,6 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // Enter on an online buddy opens the conversation, as a double click does.
     void keyPressEvent(QKeyEvent* event) override;
@@ -111,37 +114,37 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Move {
-        QTreeWidgetItem* node;
-        bool online;  // the group it goes to
-        bool created; // new to the tree (not in a group yet)
+    // What the user had chosen before a report of moves: entries, not rows.
+    struct ChosenRow {
+        bool group = false; // a group's row (online tells which) or an entry's
+        bool online = false;
+        qsizetype entry = -1;
+    };
+    struct Chosen {
+        QList<ChosenRow> selected; // in the order they were selected
+        std::optional<ChosenRow> current;
+        int scroll = 0;
     };
 
-    // Replaces whatever the tree holds by the two groups and contacts, in their order.
-    void buildBuddyTree(const QList<RosterFriend>& contacts);
-    // The roster's moves, in order.
-    void applyPresenceMoves(const QList<PresenceMove>& changes);
-    void clearTree();
+    ChosenRow chosenRowOf(const QModelIndex& node) const;
+    // Where the row is now; invalid when it is gone or has moved to the other group.
+    QModelIndex findChosen(const ChosenRow& row) const;
+
+    void listLoaded();
+    void groupsChanging();
+    void groupsChanged();
     void createMenu();
-    void ensureGroups();
-    void buildSlice();
-    void makeNodes(qsizetype end);
-    void attachBuilt();
-    // A list still being built is finished first: what the tree answers is the whole list.
-    void settle() const;
     void releaseHeapWhenIdle();
-    QTreeWidgetItem* newGroup(bool online) const;
-    void setCaptions();
-    void forgetNodes();
-    void applyMoves(const QList<Move>& moves);
-    void nodeExpanded(QTreeWidgetItem* node);
-    void nodeCollapsed(QTreeWidgetItem* node);
+    void setGroupIcon(const QModelIndex& group, int icon);
+    void nodeExpanded(const QModelIndex& node);
+    void nodeCollapsed(const QModelIndex& node);
     // The buddy the context menu was opened on, wherever a report has moved it since.
-    QTreeWidgetItem* menuNode() const;
+    QModelIndex menuNode() const;
     void sendMessageCommand();
     void recommendCommand();
 
     const LanguageStrings& strings_;
+    RosterModel model_;
     BuddyTreeDelegate* delegate_;
     QMenu* menu_ = nullptr;
     QAction* sendMessage_ = nullptr;
@@ -149,16 +152,10 @@ private:
     QAction* writeWall_ = nullptr;
     QAction* sendMail_ = nullptr;
 
-    QTreeWidgetItem* online_ = nullptr;
-    QTreeWidgetItem* offline_ = nullptr;
-    BuddyGroupIndex onlineIndex_;
-    BuddyGroupIndex offlineIndex_;
-    // The list being built, how much of it is made, and the groups that take its nodes until
-    // they join the view ([0] Offline, [1] Online).
-    QList<RosterFriend> building_;
-    qsizetype built_ = 0;
-    QTreeWidgetItem* buildingGroups_[2] = {};
-    QTimer* slices_;
+    // The groups' pictures ([0] Online, [1] Offline): they follow opening and closing, and
+    // HideOffline.
+    int groupIcons_[2];
+    Chosen chosen_;
     bool hideOffline_ = false;
     QPoint menuPoint_;
     ContactId menuBuddy_;

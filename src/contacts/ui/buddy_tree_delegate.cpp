@@ -1,8 +1,11 @@
 #include "contacts/ui/buddy_tree_delegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 #include "contacts/ui/buddy_tree_images.h"
 
@@ -56,8 +59,7 @@ void BuddyTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         imagesRatio_ = ratio;
     }
     const QRect iconRect = iconArea(opt.rect);
-    const int icon =
-        index.data(kBuddyIconRole).isValid() ? index.data(kBuddyIconRole).toInt() : kIconNone;
+    const int icon = iconOf_ ? iconOf_(index) : kIconNone;
     if (icon >= 0 && icon < images_.size())
         painter->drawImage(iconRect.topLeft(), images_.at(icon));
 
@@ -88,6 +90,22 @@ QSize BuddyTreeDelegate::sizeHint(const QStyleOptionViewItem& option,
     const QString text = index.data(Qt::DisplayRole).toString();
     return QSize(kMargin + kBuddyIconSize + kTextGap + metrics.horizontalAdvance(text) + kMargin,
                  qMax(kBuddyIconSize + 4, metrics.height() + 4));
+}
+
+} // namespace quillo
+
+namespace quillo {
+
+bool BuddyTreeDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString tip = toolTipOf_ ? toolTipOf_(index) : QString();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), tip, view, option.rect);
+    return true;
 }
 
 } // namespace quillo

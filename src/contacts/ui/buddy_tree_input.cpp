@@ -10,23 +10,25 @@
 
 #include "contacts/ui/buddy_tree.h"
 #include "contacts/ui/buddy_tree_delegate.h"
+#include "contacts/ui/buddy_tree_names.h"
 #include "platform/ui/menu_letters.h"
 
 namespace quillo {
 
 void BuddyTree::createMenu() {
     menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("PopupMenu1"));
+    menu_->setObjectName(QString::fromLatin1(buddy_tree_names::kContextMenu));
     const auto item = [this](const char* name, const QString& caption) {
         QAction* action = menu_->addAction(caption);
-        action->setObjectName(QLatin1String(name));
+        action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    sendMessage_ = item("Sendmessage1", QStringLiteral("Send message"));
+    sendMessage_ = item(buddy_tree_names::kSendMessageCommand, QStringLiteral("Send message"));
     recommend_ =
-        item("RecommendQuilloForFaceBook1", QStringLiteral("Recommend Quillo For FaceBook"));
-    writeWall_ = item("Writetouserswall1", QStringLiteral("Write to user's wall"));
-    sendMail_ = item("Sendmail1", QStringLiteral("Send mail"));
+        item(buddy_tree_names::kRecommendCommand, QStringLiteral("Recommend Quillo For FaceBook"));
+    writeWall_ =
+        item(buddy_tree_names::kWriteToWallCommand, QStringLiteral("Write to user's wall"));
+    sendMail_ = item(buddy_tree_names::kSendMailCommand, QStringLiteral("Send mail"));
     // A letter for each, in the open menu; a language file's captions get theirs again.
     giveMenuLetters(menu_);
 
@@ -34,53 +36,55 @@ void BuddyTree::createMenu() {
     connect(recommend_, &QAction::triggered, this, &BuddyTree::recommendCommand);
     connect(writeWall_, &QAction::triggered, this, &BuddyTree::wallPostRequested);
     connect(sendMail_, &QAction::triggered, this, &BuddyTree::privateMessageRequested);
-    connect(this, &QTreeWidget::itemSelectionChanged, this,
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit buddyLinksEnabled(selectionHoldsBuddy()); });
 }
 
 bool BuddyTree::selectionHoldsBuddy() const {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return std::any_of(selected.cbegin(), selected.cend(), IsBuddyNode);
+    const QModelIndexList selected = selectedNodes();
+    return std::any_of(selected.cbegin(), selected.cend(),
+                       [](const QModelIndex& node) { return isBuddyNode(node); });
 }
 
 void BuddyTree::prepareContextMenu(const QPoint& p, bool addToSelection) {
     menuPoint_ = p;
-    QTreeWidgetItem* node = itemAt(p);
-    const bool buddy = IsBuddyNode(node);
+    const QModelIndex node = indexAt(p);
+    const bool buddy = isBuddyNode(node);
     menuBuddy_ = buddy ? buddyIdOf(node) : ContactId();
 
     // The bulk commands act on every selected buddy: a right-click on one of them keeps the
     // selection, one elsewhere starts a new one, so that no earlier right-click lingers in it.
-    if (node) {
-        const auto how = node->isSelected() || addToSelection ? QItemSelectionModel::Select
-                                                              : QItemSelectionModel::ClearAndSelect;
-        selectionModel()->setCurrentIndex(indexFromItem(node), how | QItemSelectionModel::Rows);
+    if (node.isValid()) {
+        const auto how = selectionModel()->isSelected(node) || addToSelection
+                             ? QItemSelectionModel::Select
+                             : QItemSelectionModel::ClearAndSelect;
+        selectionModel()->setCurrentIndex(node, how | QItemSelectionModel::Rows);
     }
 
     sendMail_->setEnabled(buddy);
     writeWall_->setEnabled(buddy);
-    const bool oneOnline = buddy && node->parent() == online_ && selectedItems().size() < 2;
+    const bool oneOnline = buddy && RosterModel::isOnlineRow(node) && selectedNodes().size() < 2;
     sendMessage_->setEnabled(oneOnline);
     recommend_->setEnabled(oneOnline);
 }
 
 void BuddyTree::contextMenuEvent(QContextMenuEvent* event) {
     QPoint p = event->pos();
-    if (event->reason() == QContextMenuEvent::Keyboard && currentItem())
-        p = visualItemRect(currentItem()).center();
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid())
+        p = visualRect(currentIndex()).center();
     prepareContextMenu(p, event->modifiers() & Qt::ControlModifier);
     menu_->popup(viewport()->mapToGlobal(p));
     event->accept();
 }
 
-QTreeWidgetItem* BuddyTree::menuNode() const {
+QModelIndex BuddyTree::menuNode() const {
     // By id, not by the point: a snapshot while the menu is open may have moved other buddies
     // under it, or this one to the other group.
     if (!menuBuddy_.isValid())
-        return nullptr;
-    if (QTreeWidgetItem* node = findBuddyNode(online_, menuBuddy_))
+        return {};
+    if (const QModelIndex node = findBuddyNode(onlineGroup(), menuBuddy_); node.isValid())
         return node;
-    return findBuddyNode(offline_, menuBuddy_);
+    return findBuddyNode(offlineGroup(), menuBuddy_);
 }
 
 void BuddyTree::sendMessageCommand() {
@@ -88,11 +92,11 @@ void BuddyTree::sendMessageCommand() {
 }
 
 void BuddyTree::recommendCommand() {
-    QTreeWidgetItem* node = menuNode();
-    if (!node)
+    const QModelIndex node = menuNode();
+    if (!node.isValid())
         return;
-    setCurrentItem(node);
-    emit recommendRequested(buddyIdOf(node), node->text(0));
+    setCurrentIndex(node);
+    emit recommendRequested(buddyIdOf(node), node.data().toString());
 }
 
 void BuddyTree::mousePressEvent(QMouseEvent* event) {
@@ -103,39 +107,35 @@ void BuddyTree::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint pos = event->position().toPoint();
-    QTreeWidgetItem* node = itemAt(pos);
-    if (event->button() == Qt::LeftButton && node && !node->parent() &&
-        (node->flags() & Qt::ItemIsEnabled) &&
-        BuddyTreeDelegate::iconArea(visualItemRect(node)).contains(pos))
-        node->setExpanded(!node->isExpanded()); // the group's triangle is its button
-    QTreeWidget::mousePressEvent(event);
-}
-
-void BuddyTree::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
+    const QModelIndex node = indexAt(pos);
+    if (event->button() == Qt::LeftButton && RosterModel::isGroup(node) &&
+        (node.flags() & Qt::ItemIsEnabled) &&
+        BuddyTreeDelegate::iconArea(visualRect(node)).contains(pos))
+        setExpanded(node, !isExpanded(node)); // the group's triangle is its button
+    QTreeView::mousePressEvent(event);
 }
 
 void BuddyTree::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeWidget::mouseDoubleClickEvent(event); // a group opens or closes
+    QTreeView::mouseDoubleClickEvent(event); // a group opens or closes
     if (event->button() != Qt::LeftButton)
         return;
-    QTreeWidgetItem* node = itemAt(event->position().toPoint());
-    if (IsBuddyNode(node) && node->parent() == online_)
+    const QModelIndex node = indexAt(event->position().toPoint());
+    if (isBuddyNode(node) && RosterModel::isOnlineRow(node))
         openChatWithNode(node);
 }
 
 void BuddyTree::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
-        QTreeWidget::keyPressEvent(event);
+        QTreeView::keyPressEvent(event);
         return;
     }
     event->accept();
-    QTreeWidgetItem* node = currentItem();
-    if (IsBuddyNode(node) && node->parent() == online_)
+    const QModelIndex node = currentIndex();
+    if (isBuddyNode(node) && RosterModel::isOnlineRow(node))
         openChatWithNode(node);
-    else if (node && !node->parent() && (node->flags() & Qt::ItemIsEnabled))
-        node->setExpanded(!node->isExpanded()); // a group opens and closes as with its triangle
+    else if (RosterModel::isGroup(node) && (node.flags() & Qt::ItemIsEnabled))
+        setExpanded(node, !isExpanded(node)); // a group opens and closes as with its triangle
 }
 
 QItemSelectionModel::SelectionFlags BuddyTree::selectionCommand(const QModelIndex& index,
@@ -146,9 +146,9 @@ QItemSelectionModel::SelectionFlags BuddyTree::selectionCommand(const QModelInde
         std::unique_ptr<QEvent> plain(event->clone());
         static_cast<QInputEvent*>(plain.get())
             ->setModifiers(input->modifiers() & ~Qt::ShiftModifier);
-        return QTreeWidget::selectionCommand(index, plain.get());
+        return QTreeView::selectionCommand(index, plain.get());
     }
-    return QTreeWidget::selectionCommand(index, event);
+    return QTreeView::selectionCommand(index, event);
 }
 
 } // namespace quillo

@@ -1,5 +1,6 @@
 #include "conversation/ui/chat_input.h"
 
+#include "conversation/ui/chat_input_names.h"
 #include "conversation/ui/length_limit.h"
 #include "conversation/ui/spell_highlighter.h"
 #include "platform/spelling/spell_checker.h"
@@ -16,7 +17,7 @@ namespace quillo {
 
 ChatInput::ChatInput(QWidget* parent)
     : QTextEdit(parent) {
-    setObjectName(QStringLiteral("RichEdit1"));
+    setObjectName(QString::fromLatin1(chat_input_names::kInput));
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

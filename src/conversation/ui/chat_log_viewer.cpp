@@ -1,5 +1,6 @@
 #include "conversation/ui/chat_log_viewer.h"
 
+#include "conversation/ui/chat_log_viewer_names.h"
 #include "conversation/ui/conversation_view.h"
 #include "conversation/ui/find_bar.h"
 #include "conversation/ui/log_earlier_matches.h"
@@ -22,12 +23,12 @@ ChatLogViewer::ChatLogViewer(const LanguageStrings& strings, const QString& emot
                              QWidget* parent)
     : QWidget(parent, Qt::Window)
     , strings_(strings) {
-    setObjectName(QStringLiteral("TchatlogDlg"));
+    setObjectName(QString::fromLatin1(chat_log_viewer_names::kWindow));
     setWindowTitle(QStringLiteral("Chat log"));
     resize(kWidth, kHeight);
 
     view_ = new ConversationView(emoticonFolderUrl, this);
-    view_->setObjectName(QStringLiteral("WebBrowser1"));
+    view_->setObjectName(QString::fromLatin1(chat_log_viewer_names::kView));
     // A log is read, never edited: nothing to undo, and no copy of every block read in.
     view_->document()->setUndoRedoEnabled(false);
     loader_ = new LogViewLoader(view_, this);

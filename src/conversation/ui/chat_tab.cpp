@@ -1,5 +1,7 @@
 #include "conversation/ui/chat_tab.h"
 
+#include "conversation/ui/chat_tab_names.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +29,7 @@ const QColor kFormatOnColour(0xFF, 0x99, 0x00);
 
 template <typename Widget>
 Widget* named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
+    widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
@@ -46,7 +48,7 @@ ChatTab::ChatTab(ContactId friendId, const QString& statusText, bool online,
                  const QIcon& emoticonButtonIcon, QWidget* parent)
     : QWidget(parent)
     , friendId_(friendId) {
-    setObjectName(QStringLiteral("ChatTab"));
+    setObjectName(QString::fromLatin1(chat_tab_names::kTab));
     QFont arial = font();
     arial.setFamily(QStringLiteral("Arial"));
     setFont(arial);
@@ -72,7 +74,8 @@ ChatTab::ChatTab(ContactId friendId, const QString& statusText, bool online,
     input_ = new ChatInput(this);
     input_->setFixedHeight(kInputHeight);
     bottom->addWidget(input_, 1);
-    send_ = named(new QPushButton(strings.text(LanguageKey::SendButtonCaption), this), "CancelBtn");
+    send_ = named(new QPushButton(strings.text(LanguageKey::SendButtonCaption), this),
+                  chat_tab_names::kSendButton);
     send_->setFixedSize(75, 40);
     send_->setCursor(Qt::PointingHandCursor);
     bottom->addWidget(send_, 0, Qt::AlignTop);
@@ -98,37 +101,39 @@ ChatTab::ChatTab(ContactId friendId, const QString& statusText, bool online,
 }
 
 QFrame* ChatTab::buildTopPanel(const LanguageStrings& strings) {
-    QFrame* panel = loweredPanel(this, "toppanel", kTopPanelHeight);
+    QFrame* panel = loweredPanel(this, chat_tab_names::kTopPanel, kTopPanelHeight);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(1, 0, 1, 0);
     row->setSpacing(5);
 
-    picture_ = named(new QLabel(panel), "Picture");
+    picture_ = named(new QLabel(panel), chat_tab_names::kFriendPicture);
     picture_->setFixedSize(pictureSize());
     picture_->setScaledContents(true);
     row->addWidget(picture_);
 
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(0, 4, 0, 4);
-    status_ = named(new QLabel(panel), "Status");
+    status_ = named(new QLabel(panel), chat_tab_names::kStatusLabel);
     status_->setTextFormat(Qt::PlainText);
     middle->addWidget(status_);
-    showLog_ = named(new LinkLabel(strings.text(LanguageKey::Chatlog), panel), "Label2");
+    showLog_ = named(new LinkLabel(strings.text(LanguageKey::Chatlog), panel),
+                     chat_tab_names::kShowLogLink);
     middle->addWidget(showLog_, 0, Qt::AlignLeft);
     row->addLayout(middle, 1);
 
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 4, 0, 4);
-    save_ = named(new LinkLabel(strings.text(LanguageKey::SaveChatCaption), panel), "Label1");
+    save_ = named(new LinkLabel(strings.text(LanguageKey::SaveChatCaption), panel),
+                  chat_tab_names::kSaveLink);
     save_->setEnabled(false); // nothing to save yet
     right->addWidget(save_, 0, Qt::AlignRight);
-    clear_ =
-        named(new LinkLabel(strings.text(LanguageKey::ClearHistoryCaption), panel), "TntLabel1");
+    clear_ = named(new LinkLabel(strings.text(LanguageKey::ClearHistoryCaption), panel),
+                   chat_tab_names::kClearHistoryLink);
     right->addWidget(clear_, 0, Qt::AlignRight);
     row->addLayout(right);
     row->addSpacing(6);
 
-    close_ = named(new QToolButton(panel), "SpeedButton1");
+    close_ = named(new QToolButton(panel), chat_tab_names::kCloseButton);
     close_->setText(QStringLiteral("x"));
     close_->setAutoRaise(true);
     close_->setFixedSize(17, 17);
@@ -138,7 +143,7 @@ QFrame* ChatTab::buildTopPanel(const LanguageStrings& strings) {
 }
 
 QFrame* ChatTab::buildFormatPanel(const LanguageStrings& strings) {
-    QFrame* panel = loweredPanel(this, "FormatPanel", kFormatPanelHeight);
+    QFrame* panel = loweredPanel(this, chat_tab_names::kFormatPanel, kFormatPanelHeight);
     formatPanel_ = panel;
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -153,9 +158,10 @@ QFrame* ChatTab::buildFormatPanel(const LanguageStrings& strings) {
         row->addWidget(b);
         return b;
     };
-    bold_ = button("btnBold", QStringLiteral("B"), LanguageKey::msgBoldToolTip);
-    underline_ = button("btnUnderLine", QStringLiteral("U"), LanguageKey::msgUnderlineToolTip);
-    emoticon_ = button("btnemot", QString(), LanguageKey::msgEmoticonTooltip);
+    bold_ = button(chat_tab_names::kBoldButton, QStringLiteral("B"), LanguageKey::msgBoldToolTip);
+    underline_ = button(chat_tab_names::kUnderlineButton, QStringLiteral("U"),
+                        LanguageKey::msgUnderlineToolTip);
+    emoticon_ = button(chat_tab_names::kEmoticonButton, QString(), LanguageKey::msgEmoticonTooltip);
     emoticon_->setIconSize(QSize(19, 19));
     QFont captionFont = bold_->font();
     captionFont.setPointSize(12);

@@ -1,5 +1,7 @@
 #include "conversation/ui/chat_window.h"
 
+#include "conversation/ui/chat_window_names.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
@@ -66,7 +68,7 @@ ChatWindowDialogs standardDialogs() {
     };
     dialogs.saveFileName = [](QWidget* parent) {
         QFileDialog dialog(parent);
-        dialog.setObjectName(QStringLiteral("SaveDialog1"));
+        dialog.setObjectName(QString::fromLatin1(chat_window_names::kSaveDialog));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("htm"));
         dialog.setNameFilter(QStringLiteral("html (*.html)"));
@@ -89,7 +91,7 @@ ChatWindow::ChatWindow(ChatSession& session, const LanguageStrings& strings,
     , emoticonFolderUrl_(emoticonFolderUrl)
     , emoticonButtonIcon_(emoticonButtonIcon(emoticonFolderUrl))
     , dialogs_(standardDialogs()) {
-    setObjectName(QStringLiteral("TChatDlg"));
+    setObjectName(QString::fromLatin1(chat_window_names::kWindow));
     setWindowTitle(QStringLiteral("Chat window"));
     QFont arial = font();
     arial.setFamily(QStringLiteral("Arial"));
@@ -103,17 +105,17 @@ ChatWindow::ChatWindow(ChatSession& session, const LanguageStrings& strings,
     auto* pages = new UnreadTabWidget(this);
     pages_ = pages;
     tabRow_ = pages->unreadTabBar();
-    pages_->setObjectName(QStringLiteral("PageControl1"));
+    pages_->setObjectName(QString::fromLatin1(chat_window_names::kTabs));
     pages_->setDocumentMode(true);
     pages_->setIconSize(QSize(9, 9));
     layout->addWidget(pages_, 1);
     statusBar_ = new QStatusBar(this);
-    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setObjectName(QString::fromLatin1(chat_window_names::kStatusBar));
     statusBar_->setSizeGripEnabled(false);
     layout->addWidget(statusBar_);
 
     clearingPanel_ = new QLabel(strings_.text(LanguageKey::pnClearHistory), this);
-    clearingPanel_->setObjectName(QStringLiteral("pnClearHistory"));
+    clearingPanel_->setObjectName(QString::fromLatin1(chat_window_names::kClearingPanel));
     clearingPanel_->setAlignment(Qt::AlignCenter);
     clearingPanel_->setAutoFillBackground(true);
     QFont large = arial;

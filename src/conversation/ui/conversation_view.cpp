@@ -1,5 +1,7 @@
 #include "conversation/ui/conversation_view.h"
 
+#include "conversation/ui/conversation_view_names.h"
+
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
@@ -52,7 +54,7 @@ void removeParagraph(const QTextBlock& paragraph) {
 
 ConversationView::ConversationView(const QString& emoticonFolderUrl, QWidget* parent)
     : QTextBrowser(parent) {
-    setObjectName(QStringLiteral("ConversationView"));
+    setObjectName(QString::fromLatin1(conversation_view_names::kView));
     setOpenLinks(false);
     setOpenExternalLinks(false);
     // Read only, but reached by Tab and read with a caret, so that the keyboard and a screen

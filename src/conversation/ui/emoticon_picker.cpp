@@ -1,6 +1,7 @@
 #include "conversation/ui/emoticon_picker.h"
 
 #include "conversation/emoticons.h"
+#include "conversation/ui/emoticon_picker_names.h"
 
 #include <QDir>
 #include <QFrame>
@@ -14,20 +15,32 @@ namespace quillo {
 
 namespace {
 
-// Ordered by place, not by name: buttons 5 and 6, and 7 and 8, stand the other way round.
+// Ordered by place, not by name: the buttons named 5 and 6 (wink, gasp), and 7 and 8 (sunglasses,
+// glasses), stand the other way round.
 constexpr PickerCell kCells[] = {
-    {"SpeedButton1", 7, 9, u":)"},           {"SpeedButton2", 34, 9, u":("},
-    {"SpeedButton3", 62, 9, u":P"},          {"SpeedButton4", 90, 9, u":D"},
-    {"SpeedButton6", 117, 9, u":O"},         {"SpeedButton5", 145, 9, u";)"},
-    {"SpeedButton8", 173, 9, u"8)"},         {"SpeedButton7", 201, 9, u"B)"},
-    {"SpeedButton9", 7, 36, u":3"},          {"SpeedButton10", 34, 36, u">:("},
-    {"SpeedButton11", 62, 36, u":/"},        {"SpeedButton12", 90, 36, u":'("},
-    {"SpeedButton13", 117, 36, u"3:)"},      {"SpeedButton14", 145, 36, u":-*"},
-    {"SpeedButton15", 173, 36, u"O:)"},      {"SpeedButton16", 201, 36, u"^_^"},
-    {"SpeedButton17", 7, 63, u"-_-"},        {"SpeedButton18", 34, 63, u"O.o"},
-    {"SpeedButton19", 62, 63, u">:O"},       {"SpeedButton20", 90, 63, u"<3"},
-    {"SpeedButton21", 117, 63, u":v"},       {"SpeedButton22", 145, 63, u":|]"},
-    {"SpeedButton23", 173, 63, u":wombat:"},
+    {emoticon_picker_names::kSmileButton, 7, 9, u":)"},
+    {emoticon_picker_names::kFrownButton, 34, 9, u":("},
+    {emoticon_picker_names::kTongueButton, 62, 9, u":P"},
+    {emoticon_picker_names::kGrinButton, 90, 9, u":D"},
+    {emoticon_picker_names::kGaspButton, 117, 9, u":O"},
+    {emoticon_picker_names::kWinkButton, 145, 9, u";)"},
+    {emoticon_picker_names::kGlassesButton, 173, 9, u"8)"},
+    {emoticon_picker_names::kSunglassesButton, 201, 9, u"B)"},
+    {emoticon_picker_names::kCurlyLipsButton, 7, 36, u":3"},
+    {emoticon_picker_names::kGrumpyButton, 34, 36, u">:("},
+    {emoticon_picker_names::kUnsureButton, 62, 36, u":/"},
+    {emoticon_picker_names::kCryButton, 90, 36, u":'("},
+    {emoticon_picker_names::kDevilButton, 117, 36, u"3:)"},
+    {emoticon_picker_names::kKissButton, 145, 36, u":-*"},
+    {emoticon_picker_names::kAngelButton, 173, 36, u"O:)"},
+    {emoticon_picker_names::kKikiButton, 201, 36, u"^_^"},
+    {emoticon_picker_names::kSquintButton, 7, 63, u"-_-"},
+    {emoticon_picker_names::kConfusedButton, 34, 63, u"O.o"},
+    {emoticon_picker_names::kUpsetButton, 62, 63, u">:O"},
+    {emoticon_picker_names::kHeartButton, 90, 63, u"<3"},
+    {emoticon_picker_names::kPacmanButton, 117, 63, u":v"},
+    {emoticon_picker_names::kRobotButton, 145, 63, u":|]"},
+    {emoticon_picker_names::kWombatButton, 173, 63, u":wombat:"},
 };
 
 // The picture the chat view shows for code: the table row whose code is the button's code and
@@ -58,11 +71,11 @@ QPoint EmoticonPickerPosition(const QRect& chatWindowFrame, const QRect& buttonI
 
 EmoticonPicker::EmoticonPicker(const QString& emoticonFolder, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("Tfrmemot"));
+    setObjectName(QString::fromLatin1(emoticon_picker_names::kWindow));
     setFixedSize(kWidth, kHeight);
 
     auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QString::fromLatin1(emoticon_picker_names::kPanel));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(rect());
 

@@ -1,5 +1,7 @@
 #include "conversation/ui/unread_tab_bar.h"
 
+#include "conversation/ui/unread_tab_bar_names.h"
+
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionTab>
@@ -78,7 +80,7 @@ UnreadTabWidget::UnreadTabWidget(QWidget* parent)
     : QTabWidget(parent)
     , bar_(new UnreadTabBar(this)) {
     // The name QTabWidget gives its own row, which the tab order and walks look for.
-    bar_->setObjectName(QStringLiteral("qt_tabwidget_tabbar"));
+    bar_->setObjectName(QString::fromLatin1(unread_tab_bar_names::kTabRow));
     setTabBar(bar_);
 }
 

@@ -1,5 +1,7 @@
 #include "desktop/ui/notify_dialog.h"
 
+#include "desktop/ui/notify_dialog_names.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -47,7 +49,7 @@ NotifyDialog::NotifyDialog(const QString& text, Look look, std::chrono::millisec
                            Qt::WindowDoesNotAcceptFocus)
     , look_(look)
     , activeBefore_(QApplication::activeWindow()) {
-    setObjectName(QStringLiteral("TNotifyDlg"));
+    setObjectName(QString::fromLatin1(notify_dialog_names::kWindow));
     setWindowTitle(QStringLiteral("Quillo for Facebook"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -56,7 +58,7 @@ NotifyDialog::NotifyDialog(const QString& text, Look look, std::chrono::millisec
     setFont(QFont(QStringLiteral("Arial"), 8));
 
     label_ = new QLabel(this);
-    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setObjectName(QString::fromLatin1(notify_dialog_names::kTextLabel));
     showPlainText(label_, text); // a friend's name
     label_->setFont(NoticeFont(look));
     QPalette palette = label_->palette();
@@ -74,7 +76,7 @@ NotifyDialog::NotifyDialog(const QString& text, Look look, std::chrono::millisec
     label_->installEventFilter(this);
 
     closeButton_ = new QToolButton(this);
-    closeButton_->setObjectName(QStringLiteral("SpeedButton1"));
+    closeButton_->setObjectName(QString::fromLatin1(notify_dialog_names::kCloseButton));
     closeButton_->setText(QStringLiteral("X"));
     closeButton_->setAutoRaise(true);
     closeButton_->setFocusPolicy(Qt::NoFocus);
@@ -85,7 +87,7 @@ NotifyDialog::NotifyDialog(const QString& text, Look look, std::chrono::millisec
 
     // The caption's close box: a click on it never moves the keyboard focus either.
     closeBox_ = new QToolButton(this);
-    closeBox_->setObjectName(QStringLiteral("closeBox"));
+    closeBox_->setObjectName(QString::fromLatin1(notify_dialog_names::kCaptionCloseBox));
     closeBox_->setAccessibleName(DefaultLanguageText(LanguageKey::msgAccessCloseNotice));
     // A small white cross, drawn rather than taken from a font, which may have no such letter.
     closeBox_->setIcon(QIcon(DrawCloseBox(devicePixelRatioF())));
@@ -98,7 +100,7 @@ NotifyDialog::NotifyDialog(const QString& text, Look look, std::chrono::millisec
     connect(closeBox_, &QToolButton::clicked, this, &QWidget::close);
 
     timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setObjectName(QString::fromLatin1(notify_dialog_names::kLifetimeTimer));
     timer_->setSingleShot(true);
     timer_->setInterval(lifetime);
     connect(timer_, &QTimer::timeout, this, &QWidget::close);

@@ -1,5 +1,7 @@
 #include "desktop/ui/tray_icon.h"
 
+#include "desktop/ui/tray_icon_names.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -16,7 +18,7 @@ const QString kTrayTip = QStringLiteral("Rezidezo zori ruziva");
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(name));
+    action->setObjectName(QString::fromLatin1(name));
     return action;
 }
 
@@ -25,10 +27,11 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent)
     , menu_(new QMenu) {
-    menu_->setObjectName(QStringLiteral("MainPopupMenu"));
-    show_ = AddItem(menu_, "ShowFacebookchatclient1", QStringLiteral("Show ") + kTrayTip);
-    signOut_ = AddItem(menu_, "Signout2", QStringLiteral("Sign out"));
-    exit_ = AddItem(menu_, "Exit2", QStringLiteral("Exit"));
+    menu_->setObjectName(QString::fromLatin1(tray_icon_names::kMenu));
+    show_ =
+        AddItem(menu_, tray_icon_names::kShowMainWindowCommand, QStringLiteral("Show ") + kTrayTip);
+    signOut_ = AddItem(menu_, tray_icon_names::kSignOutCommand, QStringLiteral("Sign out"));
+    exit_ = AddItem(menu_, tray_icon_names::kExitCommand, QStringLiteral("Exit"));
     signOut_->setEnabled(false);
     // A letter for each, in the open menu; a language file's captions get theirs again.
     giveMenuLetters(menu_);

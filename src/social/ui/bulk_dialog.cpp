@@ -1,5 +1,7 @@
 #include "social/ui/bulk_dialog.h"
 
+#include "social/ui/bulk_dialog_names.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,7 +25,7 @@ namespace {
 
 template <typename Widget>
 Widget* named(Widget* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
+    widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
@@ -34,24 +36,26 @@ BulkDialog::BulkDialog(const LanguageStrings& strings, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , strings_(strings)
     , confirm_([](QWidget* owner, const QString& question) { return askYesNo(owner, question); }) {
-    setObjectName(QStringLiteral("TmsgDlg"));
+    setObjectName(QString::fromLatin1(bulk_dialog_names::kWindow));
     resize(430, 330);
 
     auto* grid = new QGridLayout(this);
-    auto* sendTo = named(new QLabel(QStringLiteral("Send to:"), this), "lbSendto");
+    auto* sendTo =
+        named(new QLabel(QStringLiteral("Send to:"), this), bulk_dialog_names::kSendToLabel);
     grid->addWidget(sendTo, 0, 0, Qt::AlignTop);
-    memo_ = named(new QPlainTextEdit(this), "Memo1");
+    memo_ = named(new QPlainTextEdit(this), bulk_dialog_names::kRecipientList);
     sendTo->setBuddy(memo_); // the label names the list for screen readers
     memo_->setReadOnly(true);
     memo_->setFixedHeight(60);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->addWidget(memo_, 0, 1);
-    subjectLabel_ = named(new QLabel(QStringLiteral("Subject:"), this), "lbSubject");
+    subjectLabel_ =
+        named(new QLabel(QStringLiteral("Subject:"), this), bulk_dialog_names::kSubjectLabel);
     grid->addWidget(subjectLabel_, 1, 0);
-    subject_ = named(new QLineEdit(this), "Edit1");
+    subject_ = named(new QLineEdit(this), bulk_dialog_names::kSubjectField);
     subjectLabel_->setBuddy(subject_);
     grid->addWidget(subject_, 1, 1);
-    text_ = named(new QTextEdit(this), "RichEdit1");
+    text_ = named(new QTextEdit(this), bulk_dialog_names::kTextField);
     text_->setAcceptRichText(false);
     text_->setTabChangesFocus(true); // Tab leaves the text for the buttons, as in any dialog
     LimitLength(text_, kMaxTextLength);
@@ -59,9 +63,10 @@ BulkDialog::BulkDialog(const LanguageStrings& strings, QWidget* parent)
     grid->setRowStretch(2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    send_ = named(new QPushButton(QStringLiteral("Send"), this), "msgDlgSend");
+    send_ = named(new QPushButton(QStringLiteral("Send"), this), bulk_dialog_names::kSendButton);
     send_->setDefault(true);
-    cancel_ = named(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn");
+    cancel_ =
+        named(new QPushButton(QStringLiteral("Cancel"), this), bulk_dialog_names::kCancelButton);
     // Not a QDialog: Enter presses the button that has the focus only when asked to.
     cancel_->setAutoDefault(true);
     buttons->addWidget(send_);
@@ -69,25 +74,25 @@ BulkDialog::BulkDialog(const LanguageStrings& strings, QWidget* parent)
     grid->addLayout(buttons, 3, 0, 1, 2);
 
     // The progress overlay covers the whole dialog while a worker sends.
-    panel_ = named(new QWidget(this), "Panel1");
+    panel_ = named(new QWidget(this), bulk_dialog_names::kProgressPanel);
     panel_->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(panel_);
     column->addStretch(1);
-    sendingTo_ = named(new QLabel(panel_), "Label1");
+    sendingTo_ = named(new QLabel(panel_), bulk_dialog_names::kSendingToLabel);
     sendingTo_->setTextFormat(Qt::PlainText);
     sendingTo_->setAlignment(Qt::AlignHCenter);
     QFont large = sendingTo_->font();
     large.setPointSize(large.pointSize() + 6);
     sendingTo_->setFont(large);
     column->addWidget(sendingTo_);
-    status_ = named(new QLabel(panel_), "lbStatus");
+    status_ = named(new QLabel(panel_), bulk_dialog_names::kStatusLabel);
     status_->setTextFormat(Qt::PlainText);
     status_->setAlignment(Qt::AlignHCenter);
     column->addWidget(status_);
-    progress_ = named(new QProgressBar(panel_), "ProgressBar1");
+    progress_ = named(new QProgressBar(panel_), bulk_dialog_names::kProgressBar);
     progress_->setTextVisible(false);
     column->addWidget(progress_);
-    ok_ = named(new QPushButton(QStringLiteral("OK"), panel_), "msgDlgCloseBtn");
+    ok_ = named(new QPushButton(QStringLiteral("OK"), panel_), bulk_dialog_names::kCloseButton);
     ok_->setAutoDefault(true);
     column->addWidget(ok_, 0, Qt::AlignHCenter);
     column->addStretch(1);

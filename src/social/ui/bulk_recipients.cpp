@@ -6,14 +6,8 @@ namespace quillo {
 
 QList<BulkRecipient> TakeSelectedRecipients(BuddyTree& tree) {
     QList<BulkRecipient> recipients;
-    const QList<QTreeWidgetItem*> selected = tree.selectedItems();
-    for (qsizetype i = 0; i < selected.size() && i < kMostSelectedEntries; ++i) {
-        QTreeWidgetItem* node = selected[i];
-        if (BuddyTree::IsBuddyNode(node))
-            recipients.append({BuddyTree::buddyIdOf(node), node->text(0)});
-        else
-            node->setSelected(false);
-    }
+    for (const BuddyTree::SelectedBuddy& buddy : tree.takeSelectedBuddies(kMostSelectedEntries))
+        recipients.append({buddy.id, buddy.name});
     return recipients;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "app/ui/messenger.h"
 #include "conversation/ui/link_label.h"
 #include "harness/standin_process.h"
@@ -36,7 +37,8 @@ protected:
         return messenger;
     }
     static QLabel* strip(Messenger& messenger) {
-        return messenger.mainWindow()->findChild<QLabel*>(QStringLiteral("advImg"));
+        return messenger.mainWindow()->findChild<QLabel*>(
+            QString::fromLatin1(main_window_names::kBannerPicture));
     }
     void serveSettings(const QString& link) {
         const QString image = QStringLiteral("http://") + standin_.endpoints().bannerHost +
@@ -88,7 +90,7 @@ TEST_F(BannerStandInTest, AWideBannerIsFittedToTheStripWhole) {
     const double ratio = double(original.width()) / original.height();
     EXPECT_NEAR(shownSize.width() / shownSize.height(), ratio, 0.03 * ratio);
     EXPECT_EQ(messenger->mainWindow()
-                  ->findChild<QLabel*>(QStringLiteral("Panel2"))
+                  ->findChild<QLabel*>(QString::fromLatin1(main_window_names::kBannerStrip))
                   ->palette()
                   .color(QPalette::Window),
               QColor(0xC0, 0xDC, 0xC0))

@@ -20,6 +20,7 @@
 #include "conversation/ui/chat_input.h"
 #include "conversation/ui/chat_tab.h"
 #include "conversation/ui/chat_window.h"
+#include "conversation/ui/chat_window_names.h"
 #include "conversation/ui/conversation_view.h"
 #include "conversation/ui/link_label.h"
 #include "harness/console_process.h"
@@ -54,8 +55,8 @@ protected:
         return tab ? tab->view()->toPlainText() : QString();
     }
     ChatTab* openFromTree(ContactId friendId) {
-        QTreeWidgetItem* node = tree()->findBuddyNode(tree()->onlineGroup(), friendId);
-        if (!node)
+        const QModelIndex node = tree()->findBuddyNode(tree()->onlineGroup(), friendId);
+        if (!node.isValid())
             return nullptr;
         tree()->openChatWithNode(node);
         return chat()->tabOf(friendId);
@@ -79,9 +80,10 @@ TEST_F(ChatStandInTest, TheEchoBotAnswersInItsTabAfterItsTypingLine) {
     EXPECT_TRUE(chat()->isVisible());
     EXPECT_EQ(chat()->activeTab(), tab);
     QStringList statusLines;
-    QObject::connect(chat()->findChild<QStatusBar*>(QStringLiteral("StatusBar1")),
-                     &QStatusBar::messageChanged, chat(),
-                     [&](const QString& text) { statusLines.append(text); });
+    QObject::connect(
+        chat()->findChild<QStatusBar*>(QString::fromLatin1(chat_window_names::kStatusBar)),
+        &QStatusBar::messageChanged, chat(),
+        [&](const QString& text) { statusLines.append(text); });
 
     send(tab, QStringLiteral("Grüße <b>x</b> :)"));
     ASSERT_TRUE(WaitUntil([&] { return shown(id(kEcho)).count(QStringLiteral("Grüße")) == 2; }));
@@ -160,7 +162,7 @@ TEST_F(ChatStandInTest, AFriendWhoLeftGetsTheUndeliveredNoticeAndMovesToOffline)
     ASSERT_TRUE(WaitUntil([&] { return shown(id(kZoe)).contains(QStringLiteral("no longer")); }));
     EXPECT_TRUE(shown(id(kZoe)).contains(QStringLiteral(
         "is no longer online. Following message \"still there?\" has not been sent.")));
-    EXPECT_NE(tree()->findBuddyNode(tree()->offlineGroup(), id(kZoe)), nullptr);
+    EXPECT_TRUE(tree()->findBuddyNode(tree()->offlineGroup(), id(kZoe)).isValid());
     EXPECT_EQ(tab->image(), TabImage::Offline);
     EXPECT_FALSE(tab->input()->isEnabled());
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "app/ui/messenger.h"
 #include "signed_in_messenger.h"
 
@@ -37,14 +38,15 @@ protected:
 
 TEST_F(ExitTest, ExitEndsTheProgramWithTheChatWindowOpenAndAfterPreferences) {
     const int code = runProgram([this] {
-        tree()->openChatWithNode(tree()->onlineGroup()->child(0));
+        tree()->openChatWithNode(tree()->model()->index(0, 0, tree()->onlineGroup()));
         // Preferences, then Escape, as a person does; then Messenger, Exit.
         QTimer::singleShot(200, messenger_.get(), [this] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialog->reject();
-            QTimer::singleShot(100, messenger_.get(), [this] { menuAction("Exit1")->trigger(); });
+            QTimer::singleShot(100, messenger_.get(),
+                               [this] { menuAction(main_window_names::kExitCommand)->trigger(); });
         });
-        menuAction("Option1")->trigger();
+        menuAction(main_window_names::kPreferencesCommand)->trigger();
     });
     EXPECT_EQ(code, 0) << "Exit did not end the program";
 }

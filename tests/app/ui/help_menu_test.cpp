@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "app/ui/messenger.h"
 #include "contacts/ui/buddy_tree.h"
 #include "conversation/ui/link_label.h"
 #include "desktop/ui/about_box.h"
+#include "desktop/ui/about_box_names.h"
 #include "modal_answerer.h"
 #include "platform/memory_settings_store.h"
 #include "platform/ui/plain_text.h"
@@ -59,13 +61,14 @@ TEST_F(HelpMenuTest, EachPageOpensInTheBrowserAtItsAddress) {
         std::function<void()> act;
         QString page;
     } cases[] = {
-        {"Help", [this] { command("Help2")->trigger(); },
+        {"Help", [this] { command(main_window_names::kHelpCommand)->trigger(); },
          makerPage(QStringLiteral("/index.php?act=hlp&lang=") + DetectLanguage())},
-        {"Home page", [this] { command("Homepage1")->trigger(); },
+        {"Home page", [this] { command(main_window_names::kHomePageCommand)->trigger(); },
          makerPage(QStringLiteral("/index.php?lang=en"))},
         {"Forgot password",
          [this] {
-             auto* link = main()->findChild<LinkLabel*>(QStringLiteral("lbForgotPassword"));
+             auto* link = main()->findChild<LinkLabel*>(
+                 QString::fromLatin1(main_window_names::kForgotPasswordLink));
              ASSERT_TRUE(link->isVisible());
              QTest::mouseClick(link, Qt::LeftButton);
          },
@@ -86,11 +89,12 @@ TEST_F(HelpMenuTest, AboutShowsTheProgramAndItsVersionUntilOk) {
     QWidget* owner = nullptr;
     boxes_->look = [&](QWidget* modal) {
         if (auto* about = qobject_cast<AboutBox*>(modal)) {
-            version = about->findChild<QLabel*>(QStringLiteral("Version"))->text();
+            version = about->findChild<QLabel*>(QString::fromLatin1(about_box_names::kVersionLabel))
+                          ->text();
             owner = about->parentWidget();
         }
     };
-    command("About1")->trigger(); // returns when the box is closed
+    command(main_window_names::kAboutCommand)->trigger(); // returns when the box is closed
     EXPECT_EQ(boxes_->seen, QStringList{QStringLiteral("About")});
     EXPECT_EQ(version, QStringLiteral("Version ") + AboutBox::ownVersion());
     EXPECT_EQ(owner, main()) << "the box belongs over the main window";
@@ -104,13 +108,13 @@ TEST_F(HelpMenuTest, CheckForUpdateWithANewerVersionSaysSoAndOpensTheDownloadPag
     standin_.control(QStringLiteral("settings"), {{"version", "1.362"}});
     bool ended = false;
     QObject::connect(messenger_.get(), &Messenger::finished, [&] { ended = true; });
-    command("Checkforupdate1")->trigger();
+    command(main_window_names::kCheckForUpdateCommand)->trigger();
     ASSERT_TRUE(WaitUntil([&] { return !boxes_->seen.isEmpty(); }));
     const LanguageStrings strings;
     EXPECT_EQ(boxes_->seen,
               QStringList{WithSingleLineBreaks(strings.text(LanguageKey::msgNewVersion))});
     EXPECT_EQ(opened_, QList<QUrl>{QUrl(makerPage(QStringLiteral("/download")))});
-    EXPECT_TRUE(command("Checkforupdate1")->isEnabled());
+    EXPECT_TRUE(command(main_window_names::kCheckForUpdateCommand)->isEnabled());
     QTest::qWait(50);
     EXPECT_FALSE(ended);
     EXPECT_TRUE(main()->isVisible());
@@ -128,8 +132,10 @@ TEST(RecommendPanelFold, TheFoldButtonFoldsAndUnfoldsThePanel) {
     window.showContactPage();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto* panel = window.findChild<QWidget*>(QStringLiteral("Panel4"));
-    auto* fold = window.findChild<LinkLabel*>(QStringLiteral("Label5"));
+    auto* panel =
+        window.findChild<QWidget*>(QString::fromLatin1(main_window_names::kRecommendPanel));
+    auto* fold =
+        window.findChild<LinkLabel*>(QString::fromLatin1(main_window_names::kRecommendFoldButton));
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(fold, nullptr);
     ASSERT_EQ(panel->height(), 75);

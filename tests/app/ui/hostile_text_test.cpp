@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "app/ui/messenger.h"
 #include "contacts/ui/buddy_tree.h"
 #include "conversation/shown_text.h"
@@ -204,20 +205,22 @@ TEST_F(HostileTextTest, EveryPlaceThatShowsANameShowsItAsBoundedPlainText) {
     const QStringList names = hostileNames();
 
     // The contact page: the user's own name.
-    QLabel* own = main()->findChild<QLabel*>(QStringLiteral("Label1"));
+    QLabel* own =
+        main()->findChild<QLabel*>(QString::fromLatin1(main_window_names::kUserNameLabel));
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->textFormat(), Qt::PlainText);
     EXPECT_TRUE(own->text().contains(QStringLiteral("<img src=")));
 
     // The tree: every friend, one bounded line.
     for (qsizetype i = 0; i < names.size(); ++i) {
-        QTreeWidgetItem* node =
+        const QModelIndex node =
             tree()->findBuddyNode(tree()->onlineGroup(), ContactId(kFirstFriend + i));
-        ASSERT_NE(node, nullptr) << i;
-        EXPECT_LE(node->text(0).size(), kLongestShownName);
-        EXPECT_FALSE(node->text(0).contains(QChar(0x202E)));
+        ASSERT_TRUE(node.isValid()) << i;
+        EXPECT_LE(node.data().toString().size(), kLongestShownName);
+        EXPECT_FALSE(node.data().toString().contains(QChar(0x202E)));
         if (names[i].size() > kLongestShownName) {
-            EXPECT_FALSE(node->toolTip(0).contains(QStringLiteral("<b>")))
+            EXPECT_FALSE(tree()->toolTipOf(node).isEmpty());
+            EXPECT_FALSE(tree()->toolTipOf(node).contains(QStringLiteral("<b>")))
                 << "the whole name is in an escaped tooltip";
         }
     }
@@ -286,9 +289,8 @@ TEST_F(HostileTextTest, EveryPlaceThatShowsANameShowsItAsBoundedPlainText) {
     // The bulk dialog lists the recipients by name.
     tree()->clearSelection();
     for (qsizetype i = 0; i < names.size(); ++i)
-        tree()
-            ->findBuddyNode(tree()->onlineGroup(), ContactId(kFirstFriend + i))
-            ->setSelected(true);
+        tree()->selectNode(
+            tree()->findBuddyNode(tree()->onlineGroup(), ContactId(kFirstFriend + i)));
     tree()->popupMenu()->findChild<QAction*>(QStringLiteral("Writetouserswall1"))->trigger();
     BulkDialog* bulk = messenger_->bulkDialog();
     ASSERT_TRUE(bulk->isVisible());

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "app/ui/main_window_names.h"
 #include "conversation/ui/chat_input.h"
 #include "conversation/ui/chat_tab.h"
 #include "conversation/ui/chat_window.h"
@@ -21,6 +22,7 @@
 #include "desktop/ui/tray_icon.h"
 #include "prefs/language_detect.h"
 #include "prefs/ui/option_dialog.h"
+#include "prefs/ui/option_dialog_names.h"
 #include "signed_in_messenger.h"
 #include "support/shipped_languages.h"
 
@@ -55,12 +57,15 @@ protected:
 
 TEST_P(LanguageStandInTest, TheMainWindowsOwnTextsAreInTheLanguageOfTheFile) {
     // The program read the file: an original key is German in either file.
-    EXPECT_EQ(main()->findChild<QLabel*>(QStringLiteral("lblIntro"))->text(),
-              strings_.text(LanguageKey::msgIntro));
+    EXPECT_EQ(
+        main()->findChild<QLabel*>(QString::fromLatin1(main_window_names::kIntroLabel))->text(),
+        strings_.text(LanguageKey::msgIntro));
     EXPECT_NE(strings_.text(LanguageKey::msgIntro), DefaultLanguageText(LanguageKey::msgIntro));
 
     main()->showPasswordInFileNote();
-    EXPECT_EQ(main()->findChild<QLabel*>(QStringLiteral("lblPasswordInFile"))->text(),
+    EXPECT_EQ(main()
+                  ->findChild<QLabel*>(QString::fromLatin1(main_window_names::kPasswordInFileNote))
+                  ->text(),
               expected(LanguageKey::msgPasswordInFile));
 
     // The consent cannot be stored: the box says so.
@@ -76,19 +81,23 @@ TEST_P(LanguageStandInTest, TheMainWindowsOwnTextsAreInTheLanguageOfTheFile) {
     watcher->start(20);
     OptionDialog* options = messenger_->optionDialog();
     QTimer::singleShot(0, options, [options] {
-        QCheckBox* consent = options->box("chkShowStatus");
+        QCheckBox* consent = options->box(option_dialog_names::kShowStatusBox);
         consent->setChecked(!consent->isChecked());
-        options->findChild<QPushButton*>(QStringLiteral("PreferencesOKBtn"))->click();
+        options->findChild<QPushButton*>(QString::fromLatin1(option_dialog_names::kOkButton))
+            ->click();
     });
-    main()->findChild<QAction*>(QStringLiteral("Option1"))->trigger();
+    main()
+        ->findChild<QAction*>(QString::fromLatin1(main_window_names::kPreferencesCommand))
+        ->trigger();
     watcher->stop();
     ASSERT_EQ(boxes.size(), 1);
     // The store's own account of the failure comes last.
     EXPECT_TRUE(boxes[0].startsWith(expected(LanguageKey::msgConsentStoreFail)))
         << boxes[0].toStdString();
 
-    main()->findChild<QAction*>(QStringLiteral("Signout1"))->trigger();
-    const QLabel* panel = main()->findChild<QLabel*>(QStringLiteral("Panel1"));
+    main()->findChild<QAction*>(QString::fromLatin1(main_window_names::kSignOutCommand))->trigger();
+    const QLabel* panel =
+        main()->findChild<QLabel*>(QString::fromLatin1(main_window_names::kSigningPanel));
     EXPECT_EQ(panel->text(), expected(LanguageKey::msgSigningOut));
     EXPECT_TRUE(WaitUntil([&] { return !main()->signingPanelShown(); }));
 }
@@ -100,14 +109,16 @@ TEST_P(LanguageStandInTest, ScreenReadersHearTheLanguageOfTheFile) {
         auto* widget = main()->findChild<QWidget*>(QLatin1String(objectName));
         return widget ? widget->accessibleName() : QStringLiteral("(no %1)").arg(objectName);
     };
-    EXPECT_EQ(name("Label5"), expected(LanguageKey::msgAccessFoldRecommend));
+    EXPECT_EQ(name(main_window_names::kRecommendFoldButton),
+              expected(LanguageKey::msgAccessFoldRecommend));
     main()->toggleRecommendPanel();
-    EXPECT_EQ(name("Label5"), expected(LanguageKey::msgAccessUnfoldRecommend));
-    EXPECT_EQ(name("advImg"), expected(LanguageKey::msgAccessBanner));
+    EXPECT_EQ(name(main_window_names::kRecommendFoldButton),
+              expected(LanguageKey::msgAccessUnfoldRecommend));
+    EXPECT_EQ(name(main_window_names::kBannerPicture), expected(LanguageKey::msgAccessBanner));
     EXPECT_EQ(tree()->accessibleName(), expected(LanguageKey::msgAccessContacts));
 
-    QTreeWidgetItem* friendNode = tree()->onlineGroup()->child(0);
-    ASSERT_NE(friendNode, nullptr);
+    const QModelIndex friendNode = tree()->model()->index(0, 0, tree()->onlineGroup());
+    ASSERT_TRUE(friendNode.isValid());
     tree()->openChatWithNode(friendNode);
     ChatWindow* chat = messenger_->chatWindow();
     EXPECT_EQ(chat->pages()->accessibleName(), expected(LanguageKey::msgAccessConversations));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "contacts/ui/buddy_tree.h"
 #include "conversation/ui/link_label.h"
 #include "prefs/language_file.h"
@@ -72,7 +73,8 @@ TEST_F(MainWindowKeys, SignedInTheKeysGoToTheContactsAndTabGoesRoundThePage) {
     // A link the keys reach is followed with Enter or Space, not while it is disabled.
     int signOuts = 0;
     QObject::connect(&window_, &MainWindow::signOutRequested, [&] { ++signOuts; });
-    auto* signOut = window_.findChild<LinkLabel*>(QStringLiteral("lbSignOut"));
+    auto* signOut =
+        window_.findChild<LinkLabel*>(QString::fromLatin1(main_window_names::kSignOutLink));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
         QTest::keyClick(signOut, key);
     EXPECT_EQ(signOuts, 3);
@@ -120,9 +122,9 @@ TEST_F(MainWindowKeys, CommandsWithAKeyOfTheDesktopShowIt) {
         const char* action;
         QKeySequence::StandardKey key;
     } cases[] = {
-        {"Exit1", QKeySequence::Quit},
-        {"Option1", QKeySequence::Preferences},
-        {"Help2", QKeySequence::HelpContents},
+        {main_window_names::kExitCommand, QKeySequence::Quit},
+        {main_window_names::kPreferencesCommand, QKeySequence::Preferences},
+        {main_window_names::kHelpCommand, QKeySequence::HelpContents},
     };
     QList<QKeySequence> taken;
     for (QAction* action : window_.findChildren<QAction*>()) {
@@ -144,7 +146,8 @@ TEST_F(MainWindowKeys, CommandsWithAKeyOfTheDesktopShowIt) {
 TEST_F(MainWindowKeys, EveryControlTheKeysReachHasAName) {
     EXPECT_EQ(test::UnnamedControls(&window_), QStringList());
     // Those whose caption says nothing read aloud are named by what they do.
-    auto* fold = window_.findChild<QWidget*>(QStringLiteral("Label5"));
+    auto* fold =
+        window_.findChild<QWidget*>(QString::fromLatin1(main_window_names::kRecommendFoldButton));
     const QString folded = fold->accessibleName();
     window_.toggleRecommendPanel();
     EXPECT_NE(fold->accessibleName(), folded) << "the name follows the fold";

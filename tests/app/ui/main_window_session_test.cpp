@@ -13,16 +13,19 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/ui/main_window_names.h"
 #include "conversation/ui/chat_window.h"
 #include "conversation/ui/link_label.h"
 #include "desktop/ui/notify_dialog.h"
 #include "desktop/ui/tray_icon.h"
+#include "desktop/ui/tray_icon_names.h"
 #include "harness/demo_accounts.h"
 #include "modal_answerer.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/plain_text.h"
 #include "prefs/language_strings.h"
 #include "prefs/ui/option_dialog.h"
+#include "prefs/ui/option_dialog_names.h"
 #include "signed_in_messenger.h"
 #include "support/main_window_parts.h"
 
@@ -43,8 +46,9 @@ protected:
     }
     QLabel* label(const char* name) { return main()->findChild<QLabel*>(QLatin1String(name)); }
     bool errorShows(LanguageKey key) {
-        return !label("lblLoginError")->isHidden() &&
-               label("lblLoginError")->text() == WithSingleLineBreaks(strings_.text(key));
+        return !label(main_window_names::kLoginErrorLabel)->isHidden() &&
+               label(main_window_names::kLoginErrorLabel)->text() ==
+                   WithSingleLineBreaks(strings_.text(key));
     }
     void act(const QString& as, const QJsonObject& what) {
         QJsonObject body = what;
@@ -82,7 +86,7 @@ TEST_F(MainWindowSessionTest, TheCloseBoxPutsTheWindowAwayWhileTheSessionGoesOn)
     EXPECT_FALSE(ended);
     EXPECT_TRUE(messenger_->engine().signedIn());
 
-    trayItem("ShowFacebookchatclient1")->trigger();
+    trayItem(tray_icon_names::kShowMainWindowCommand)->trigger();
     QTest::qWait(50);
     EXPECT_TRUE(main()->isVisible());
     EXPECT_FALSE(main()->isMinimized());
@@ -95,18 +99,21 @@ TEST_F(MainWindowSessionTest, TheCloseBoxPutsTheWindowAwayWhileTheSessionGoesOn)
 }
 
 TEST_F(MainWindowSessionTest, SignOutShowsItsStepsAndEndsOffline) {
-    tree()->openChatWithNode(tree()->onlineGroup()->child(0));
+    tree()->openChatWithNode(tree()->model()->index(0, 0, tree()->onlineGroup()));
     ChatWindow* chat = messenger_->chatWindow();
     ASSERT_TRUE(chat->isVisible());
     ASSERT_FALSE(chat->tabs().isEmpty());
-    ASSERT_TRUE(trayItem("Signout2")->isEnabled());
+    ASSERT_TRUE(trayItem(tray_icon_names::kSignOutCommand)->isEnabled());
     const qsizetype signOuts = requestsTo("/logout.php");
 
-    QTest::mouseClick(main()->findChild<LinkLabel*>(QStringLiteral("lbSignOut")), Qt::LeftButton);
+    QTest::mouseClick(
+        main()->findChild<LinkLabel*>(QString::fromLatin1(main_window_names::kSignOutLink)),
+        Qt::LeftButton);
     // At once: the login page under the panel, without Cancel, and no conversation left.
     EXPECT_FALSE(main()->contactPageShown());
     EXPECT_TRUE(main()->signingPanelShown());
-    EXPECT_EQ(label("Panel1")->text(), strings_.text(LanguageKey::msgSigningOut));
+    EXPECT_EQ(label(main_window_names::kSigningPanel)->text(),
+              strings_.text(LanguageKey::msgSigningOut));
     EXPECT_TRUE(test::CancelButton(main())->isHidden()) << "a sign-out cannot be cancelled";
     EXPECT_FALSE(chat->isVisible());
     EXPECT_TRUE(chat->tabs().isEmpty());
@@ -115,10 +122,11 @@ TEST_F(MainWindowSessionTest, SignOutShowsItsStepsAndEndsOffline) {
     EXPECT_EQ(requestsTo("/logout.php"), signOuts + 1);
     EXPECT_FALSE(main()->contactPageShown());
     EXPECT_FALSE(test::SignOutCommand(main())->isEnabled());
-    EXPECT_FALSE(trayItem("Signout2")->isEnabled());
+    EXPECT_FALSE(trayItem(tray_icon_names::kSignOutCommand)->isEnabled());
     EXPECT_EQ(messenger_->trayIcon()->trayState(), TrayState::Offline);
     EXPECT_TRUE(test::SignInButton(main())->isEnabled());
-    EXPECT_TRUE(label("lblLoginError")->isHidden()) << "signing out is no failure";
+    EXPECT_TRUE(label(main_window_names::kLoginErrorLabel)->isHidden())
+        << "signing out is no failure";
 }
 
 // Two sessions of this run have expired before; the third and the fourth end now, and the
@@ -164,11 +172,16 @@ TEST_F(MainWindowSessionTest, APreferenceChangedInTheDialogHoldsFromTheNextSignI
     ASSERT_GT(replays, 0) << "the first sign-in replayed the history";
     OptionDialog* options = messenger_->optionDialog();
     QTimer::singleShot(0, options, [&] {
-        options->box("chkShowLastMsg")->setChecked(false);
-        options->findChild<QPushButton*>(QStringLiteral("PreferencesOKBtn"))->click();
+        options->box(option_dialog_names::kShowLastMessagesBox)->setChecked(false);
+        options->findChild<QPushButton*>(QString::fromLatin1(option_dialog_names::kOkButton))
+            ->click();
     });
-    main()->findChild<QAction*>(QStringLiteral("Option1"))->trigger();
-    QTest::mouseClick(main()->findChild<LinkLabel*>(QStringLiteral("lbSignOut")), Qt::LeftButton);
+    main()
+        ->findChild<QAction*>(QString::fromLatin1(main_window_names::kPreferencesCommand))
+        ->trigger();
+    QTest::mouseClick(
+        main()->findChild<LinkLabel*>(QString::fromLatin1(main_window_names::kSignOutLink)),
+        Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&] { return !main()->signingPanelShown(); }));
 
     ASSERT_TRUE(SignInAsAlice(*messenger_));
@@ -189,14 +202,17 @@ TEST_F(MainWindowSessionTest, NoticesStayAwayOnceTurnedOff) {
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.turnOff);
         QTimer::singleShot(0, options, [&] {
-            options->box("chkturnofnotify")->setChecked(round.turnOff);
-            options->findChild<QPushButton*>(QStringLiteral("PreferencesOKBtn"))->click();
+            options->box(option_dialog_names::kTurnOffNotifyBox)->setChecked(round.turnOff);
+            options->findChild<QPushButton*>(QString::fromLatin1(option_dialog_names::kOkButton))
+                ->click();
         });
-        main()->findChild<QAction*>(QStringLiteral("Option1"))->trigger();
-        ASSERT_EQ(onlineNode(round.friendId), nullptr) << "listed offline";
+        main()
+            ->findChild<QAction*>(QString::fromLatin1(main_window_names::kPreferencesCommand))
+            ->trigger();
+        ASSERT_FALSE(onlineNode(round.friendId).isValid()) << "listed offline";
 
         act(round.friendId, {{"send", QJsonObject{{"to", kAlice.toLongLong()}, {"text", "hi"}}}});
-        ASSERT_TRUE(WaitUntil([&] { return onlineNode(round.friendId) != nullptr; }));
+        ASSERT_TRUE(WaitUntil([&] { return onlineNode(round.friendId).isValid(); }));
         QTest::qWait(100);
         if (round.turnOff) {
             EXPECT_EQ(noticesNaming(round.name), QStringList());

@@ -16,9 +16,11 @@
 
 #include "app/session_engine.h"
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "app/ui/messenger.h"
 #include "app/ui/picture_decoder.h"
 #include "conversation/ui/chat_tab.h"
+#include "conversation/ui/chat_tab_names.h"
 #include "conversation/ui/chat_window.h"
 #include "harness/demo_accounts.h"
 #include "hostile_pictures.h"
@@ -89,20 +91,22 @@ protected:
             });
         }));
         QStringList ids;
-        const QString pictures =
-            QString::fromUtf8(messenger_->engine().state().FriendPictures.get());
-        for (const QString& line : pictures.split(u'\n', Qt::SkipEmptyParts)) {
-            const QString id = line.section(u':', 0, 0);
-            if (!chat()->tabOf(ContactId::fromText(id)))
-                ids.append(id);
+        const Roster& roster = messenger_->engine().roster();
+        for (const RosterFriend& person : roster.friends()) {
+            if (!roster.pictureOf(person.id).isEmpty() && !chat()->tabOf(person.id) &&
+                !ids.contains(person.id.toText()))
+                ids.append(person.id.toText());
         }
         return ids;
     }
     ChatWindow* chat() { return messenger_->chatWindow(); }
     static QLabel* pictureOf(const ChatTab* tab) {
-        return tab ? tab->findChild<QLabel*>(QStringLiteral("Picture")) : nullptr;
+        return tab ? tab->findChild<QLabel*>(QString::fromLatin1(chat_tab_names::kFriendPicture))
+                   : nullptr;
     }
-    QLabel* userPicture() { return main()->findChild<QLabel*>(QStringLiteral("profileImg")); }
+    QLabel* userPicture() {
+        return main()->findChild<QLabel*>(QString::fromLatin1(main_window_names::kUserPicture));
+    }
 
     std::shared_ptr<DecodingWatch> watch_ = std::make_shared<DecodingWatch>();
 };

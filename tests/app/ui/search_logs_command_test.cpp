@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "app/ui/messenger.h"
 #include "conversation/chat_log.h"
 #include "conversation/message_block.h"
@@ -38,10 +39,11 @@ TEST(SearchLogsCommand, IsInTheToolsMenuWithItsLanguagesCaption) {
     LanguageStrings strings;
     strings.setText(LanguageKey::msgSearchLogsCommand, QStringLiteral("&Protokolle durchsuchen"));
     MainWindow window(strings);
-    auto* command = window.findChild<QAction*>(QStringLiteral("SearchLogs1"));
+    auto* command =
+        window.findChild<QAction*>(QString::fromLatin1(main_window_names::kSearchLogsCommand));
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text(), QStringLiteral("&Protokolle durchsuchen"));
-    auto* tools = window.findChild<QMenu*>(QStringLiteral("Tools1"));
+    auto* tools = window.findChild<QMenu*>(QString::fromLatin1(main_window_names::kToolsMenu));
     ASSERT_NE(tools, nullptr);
     EXPECT_TRUE(tools->actions().contains(command));
     EXPECT_FALSE(command->shortcut().isEmpty());
@@ -59,7 +61,9 @@ TEST_F(SignedInMessengerTest, SearchLogsFindsTheAccountsLogsAndOpensTheViewerAtA
     WriteLine(ContactId::fromText(kBob), zoe, QStringLiteral("Zoë"),
               QStringLiteral("bob's kumquat"));
 
-    main()->findChild<QAction*>(QStringLiteral("SearchLogs1"))->trigger();
+    main()
+        ->findChild<QAction*>(QString::fromLatin1(main_window_names::kSearchLogsCommand))
+        ->trigger();
     SearchLogsWindow* window = messenger_->searchLogsWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());

@@ -11,6 +11,7 @@
 
 #include "app/session_engine.h"
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "app/ui/session_dispatcher.h"
 #include "contacts/ui/buddy_tree.h"
 #include "platform/memory_settings_store.h"
@@ -38,7 +39,7 @@ protected:
 
     QLabel* label(const char* name) { return window_.findChild<QLabel*>(QLatin1String(name)); }
     bool errorShows(LanguageKey text) {
-        QLabel* error = label("lblLoginError");
+        QLabel* error = label(main_window_names::kLoginErrorLabel);
         return !error->isHidden() && error->text() == WithSingleLineBreaks(strings_.text(text));
     }
     void showContacts() {
@@ -88,7 +89,7 @@ TEST_F(DispatcherTest, EveryFailureReturnsToTheLoginPageWithItsText) {
         if (failure.text)
             EXPECT_TRUE(errorShows(*failure.text));
         else
-            EXPECT_TRUE(label("lblLoginError")->isHidden());
+            EXPECT_TRUE(label(main_window_names::kLoginErrorLabel)->isHidden());
     }
 }
 
@@ -98,8 +99,9 @@ TEST_F(DispatcherTest, SignedInThenTheListShowsTheContactPageOnline) {
     emit engine_.sessionEvent(SessionEventName::SignedIn);
     EXPECT_TRUE(window_.signingPanelShown()) << "the list is still to come";
     EXPECT_FALSE(test::CancelButton(window_)->isEnabled());
-    EXPECT_EQ(label("Panel1")->text(), strings_.text(LanguageKey::msgGetBuddy));
-    EXPECT_EQ(label("Label1")->text(), QStringLiteral("Zoë Ångström"));
+    EXPECT_EQ(label(main_window_names::kSigningPanel)->text(),
+              strings_.text(LanguageKey::msgGetBuddy));
+    EXPECT_EQ(label(main_window_names::kUserNameLabel)->text(), QStringLiteral("Zoë Ångström"));
 
     QList<bool> signOutItems;
     QObject::connect(&dispatcher_, &SessionDispatcher::signOutEnabledChanged,
@@ -111,7 +113,7 @@ TEST_F(DispatcherTest, SignedInThenTheListShowsTheContactPageOnline) {
     EXPECT_EQ(tray_, TrayState::Online);
     EXPECT_TRUE(test::SignOutCommand(window_)->isEnabled());
     EXPECT_EQ(signOutItems, QList<bool>{true});
-    EXPECT_NE(tree_.findBuddyNode(tree_.onlineGroup(), ContactId(7)), nullptr);
+    EXPECT_TRUE(tree_.findBuddyNode(tree_.onlineGroup(), ContactId(7)).isValid());
 }
 
 TEST_F(DispatcherTest, StartupCheckFailedShowsNoTextAndLetsTheUserTryAgain) {
@@ -120,7 +122,7 @@ TEST_F(DispatcherTest, StartupCheckFailedShowsNoTextAndLetsTheUserTryAgain) {
     emit engine_.sessionEvent(SessionEventName::StartupCheckFailed);
     EXPECT_FALSE(window_.signingPanelShown());
     EXPECT_TRUE(test::SignInButton(window_)->isEnabled());
-    EXPECT_TRUE(label("lblLoginError")->isHidden());
+    EXPECT_TRUE(label(main_window_names::kLoginErrorLabel)->isHidden());
     EXPECT_EQ(tray_, TrayState::Offline);
 }
 
@@ -182,9 +184,9 @@ TEST_F(DispatcherTest, RosterMovesReachTheTabsAndTheNoticesUnlessTheyAreTurnedOf
     QObject::connect(&dispatcher_, &SessionDispatcher::conversationPresenceChanged,
                      [&](ContactId id, bool online) {
                          // The tree shows the move before anyone is told of it.
-                         const QTreeWidgetItem* group =
+                         const QModelIndex group =
                              online ? tree_.onlineGroup() : tree_.offlineGroup();
-                         EXPECT_NE(tree_.findBuddyNode(group, id), nullptr);
+                         EXPECT_TRUE(tree_.findBuddyNode(group, id).isValid());
                          tabs.append((online ? u'+' : u'-') + id.toText());
                      });
     QObject::connect(&dispatcher_, &SessionDispatcher::presenceNotice,

@@ -53,7 +53,7 @@ protected:
 
     MainWindow* main() { return messenger_->mainWindow(); }
     BuddyTree* tree() { return main()->findChild<BuddyTree*>(); }
-    QTreeWidgetItem* onlineNode(const QString& id) {
+    QModelIndex onlineNode(const QString& id) {
         return tree()->findBuddyNode(tree()->onlineGroup(), ContactId::fromText(id));
     }
 

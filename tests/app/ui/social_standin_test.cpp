@@ -13,10 +13,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/ui/main_window_names.h"
 #include "conversation/ui/link_label.h"
 #include "harness/demo_accounts.h"
 #include "platform/autorun.h"
 #include "prefs/ui/option_dialog.h"
+#include "prefs/ui/option_dialog_names.h"
 #include "signed_in_messenger.h"
 #include "social/ui/bulk_dialog.h"
 #include "support/main_window_parts.h"
@@ -35,7 +37,7 @@ protected:
     void select(const QStringList& ids) {
         tree()->clearSelection();
         for (const QString& id : ids)
-            onlineNode(id)->setSelected(true);
+            tree()->selectNode(onlineNode(id));
     }
     QList<QJsonObject> posts(const QString& kind) {
         QList<QJsonObject> found;
@@ -114,7 +116,7 @@ TEST_F(SocialStandInTest, TheRecommendationLinkSendsPrivateMessagesWithTheTextFi
 // The links act on the selection whatever menus were opened before, and their fill-in is for
 // their own opening only.
 TEST_F(SocialStandInTest, TheLinksFollowTheSelectionAndLeaveNoFillInBehind) {
-    tree()->prepareContextMenu(tree()->visualItemRect(tree()->onlineGroup()).center());
+    tree()->prepareContextMenu(tree()->visualRect(tree()->onlineGroup()).center());
     EXPECT_FALSE(test::SendWallLink(main())->isEnabled()) << "a group is no friend";
     select({kZoe});
     EXPECT_TRUE(test::SendWallLink(main())->isEnabled());
@@ -124,7 +126,7 @@ TEST_F(SocialStandInTest, TheLinksFollowTheSelectionAndLeaveNoFillInBehind) {
     EXPECT_EQ(bulk()->mode(), BulkKind::WallPost);
     EXPECT_FALSE(bulk()->textEdit()->toPlainText().isEmpty()) << "the recommendation";
 
-    tree()->prepareContextMenu(tree()->visualItemRect(onlineNode(kZoe)).center());
+    tree()->prepareContextMenu(tree()->visualRect(onlineNode(kZoe)).center());
     menuItem("Sendmail1")->trigger();
     EXPECT_EQ(bulk()->mode(), BulkKind::PrivateMessage);
     EXPECT_TRUE(bulk()->textEdit()->toPlainText().isEmpty()) << "the menu's command fills nothing";
@@ -191,15 +193,17 @@ TEST_F(SocialStandInTest, PreferencesChangeOnlyWithOkAndTakeEffectAtOnce) {
     for (const Round& round : rounds) {
         SCOPED_TRACE(round.ok);
         QTimer::singleShot(0, options, [&] {
-            options->box("chkAutorun")->setChecked(round.autorun);
-            options->box("chkHideoffline")->setChecked(round.hideOffline);
-            options->box("chkShowStatus")->setChecked(true);
+            options->box(option_dialog_names::kAutorunBox)->setChecked(round.autorun);
+            options->box(option_dialog_names::kHideOfflineBox)->setChecked(round.hideOffline);
+            options->box(option_dialog_names::kShowStatusBox)->setChecked(true);
             options
-                ->findChild<QPushButton*>(
-                    QLatin1String(round.ok ? "PreferencesOKBtn" : "PreferencesCancelBtn"))
+                ->findChild<QPushButton*>(QLatin1String(
+                    round.ok ? option_dialog_names::kOkButton : option_dialog_names::kCancelButton))
                 ->click();
         });
-        main()->findChild<QAction*>(QStringLiteral("Option1"))->trigger();
+        main()
+            ->findChild<QAction*>(QString::fromLatin1(main_window_names::kPreferencesCommand))
+            ->trigger();
         if (round.ok) {
             expectAutorun = round.autorun;
             expectHide = round.hideOffline;
@@ -243,10 +247,13 @@ TEST(PreferencesBeforeSignIn, KeepTheRememberedAccountsConsent) {
         OptionDialog* options = messenger.optionDialog();
         bool shown = !consent;
         QTimer::singleShot(0, options, [&] {
-            shown = options->box("chkShowStatus")->isChecked();
-            options->findChild<QPushButton*>(QStringLiteral("PreferencesOKBtn"))->click();
+            shown = options->box(option_dialog_names::kShowStatusBox)->isChecked();
+            options->findChild<QPushButton*>(QString::fromLatin1(option_dialog_names::kOkButton))
+                ->click();
         });
-        messenger.mainWindow()->findChild<QAction*>(QStringLiteral("Option1"))->trigger();
+        messenger.mainWindow()
+            ->findChild<QAction*>(QString::fromLatin1(main_window_names::kPreferencesCommand))
+            ->trigger();
         EXPECT_EQ(shown, consent) << "the account's own answer is shown";
         Settings after;
         ASSERT_TRUE(ReadAccountConsent(*kept, kAliceEmail, after).ok());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/splash_screen.h"
+#include "app/ui/splash_screen_names.h"
 #include "support/qt_printers.h"
 
 namespace quillo {
@@ -14,7 +15,8 @@ TEST(SplashScreen, HiddenItKeepsNoPixelsAndShownAgainItLooksTheSame) {
     SplashScreen splash;
     splash.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
-    const auto* picture = splash.findChild<QLabel*>(QStringLiteral("Image1"));
+    const auto* picture =
+        splash.findChild<QLabel*>(QString::fromLatin1(splash_screen_names::kPicture));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->pixmap().size(), QSize(467, 313));
     const QImage shown = splash.grab().toImage();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ui/main_window.h"
+#include "app/ui/main_window_names.h"
 #include "app/ui/messenger.h"
 #include "app/ui/splash_screen.h"
 #include "desktop/ui/tray_icon.h"
@@ -77,7 +78,9 @@ protected:
     static void exitRun(std::unique_ptr<Messenger> messenger) {
         bool ended = false;
         QObject::connect(messenger.get(), &Messenger::finished, [&] { ended = true; });
-        messenger->mainWindow()->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+        messenger->mainWindow()
+            ->findChild<QAction*>(QString::fromLatin1(main_window_names::kExitCommand))
+            ->trigger();
         EXPECT_TRUE(ended);
     }
     qsizetype signIns() { return standin_.requests(QStringLiteral("path=/login.php")).size(); }

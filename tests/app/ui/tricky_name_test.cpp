@@ -52,9 +52,9 @@ protected:
 
 TEST_F(TrickyNameTest, TheTreeTheChatWindowAndTheNoticesReadOneNameAlike) {
     const ContactId zoe = ContactId::fromText(kZoe);
-    const QTreeWidgetItem* node = tree()->findBuddyNode(tree()->onlineGroup(), zoe);
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->text(0), kTrickyNameShown) << node->text(0).toStdString();
+    const QModelIndex node = tree()->findBuddyNode(tree()->onlineGroup(), zoe);
+    ASSERT_TRUE(node.isValid());
+    EXPECT_EQ(node.data().toString(), kTrickyNameShown) << node.data().toString().toStdString();
 
     // Her line names her in the tab (from the line) and in its presence line (from the roster).
     standin_.control(QStringLiteral("act"),
@@ -69,7 +69,8 @@ TEST_F(TrickyNameTest, TheTreeTheChatWindowAndTheNoticesReadOneNameAlike) {
     // She leaves; a line to her is refused, and the notice says who left.
     standin_.control(QStringLiteral("act"), {{"as", kZoe}, {"online", false}});
     messenger_->engine().sendMessage(zoe, QStringLiteral("still there?"));
-    ASSERT_TRUE(WaitUntil([&] { return tree()->findBuddyNode(tree()->offlineGroup(), zoe); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return tree()->findBuddyNode(tree()->offlineGroup(), zoe).isValid(); }));
     QStringList notices;
     ASSERT_TRUE(WaitUntil([&] {
         notices.clear();

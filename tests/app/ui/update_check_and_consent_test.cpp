@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/ui/main_window_names.h"
 #include "desktop/ui/desktop_pictures.h"
 #include "signed_in_messenger.h"
 
@@ -47,7 +48,8 @@ protected:
 
     MainWindow* main() { return messenger_->mainWindow(); }
     QAction* updateCommand() {
-        return main()->findChild<QAction*>(QStringLiteral("Checkforupdate1"));
+        return main()->findChild<QAction*>(
+            QString::fromLatin1(main_window_names::kCheckForUpdateCommand));
     }
     static bool busyPointer() {
         const QCursor* cursor = QGuiApplication::overrideCursor();

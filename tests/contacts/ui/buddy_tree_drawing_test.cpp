@@ -93,13 +93,13 @@ TEST_F(BuddyTreeTest, EachNodeShowsThePictureOfItsIndex) {
     tree->applyHideOffline(true);
     build({"O1:Ann", "X2:Bob"});
     tree->applyHideOffline(false);
-    offline()->setExpanded(false);
+    tree->setExpanded(offline(), false);
     tree->applyHideOffline(true); // closed already: no picture
 
     const QImage screen = tree->viewport()->grab().toImage();
     const QList<QImage> images = DrawBuddyTreeImages();
-    const auto pictureAt = [&](const QTreeWidgetItem* node) {
-        const QRect at = BuddyTreeDelegate::iconArea(tree->visualItemRect(node));
+    const auto pictureAt = [&](const QModelIndex& node) {
+        const QRect at = BuddyTreeDelegate::iconArea(tree->visualRect(node));
         return screen.copy(at).convertToFormat(QImage::Format_ARGB32);
     };
     const auto over = [&](int icon) {
@@ -112,7 +112,7 @@ TEST_F(BuddyTreeTest, EachNodeShowsThePictureOfItsIndex) {
         return expected;
     };
     EXPECT_EQ(pictureAt(online()), over(kIconExpanded));
-    EXPECT_EQ(pictureAt(online()->child(0)), over(kIconOnline));
+    EXPECT_EQ(pictureAt(Child(online(), 0)), over(kIconOnline));
     EXPECT_EQ(pictureAt(offline()), over(kIconNone));
 }
 

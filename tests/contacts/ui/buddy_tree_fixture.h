@@ -17,12 +17,24 @@
 
 namespace quillo::testing {
 
+// The row'th row under group (a group's row, or the tree's top level for an invalid one).
+inline QModelIndex Child(const QModelIndex& group, int row) {
+    return group.isValid() ? group.model()->index(row, 0, group) : QModelIndex();
+}
+
+inline int Count(const QModelIndex& group) {
+    return group.isValid() ? group.model()->rowCount(group) : 0;
+}
+
+inline QString Text(const QModelIndex& node) {
+    return node.data().toString();
+}
+
 // "id:text" for every child of group, in order.
-inline QStringList Members(const QTreeWidgetItem* group) {
+inline QStringList Members(const QModelIndex& group) {
     QStringList lines;
-    for (int i = 0; group && i < group->childCount(); ++i)
-        lines.append(BuddyTree::buddyIdOf(group->child(i)).toText() + u':' +
-                     group->child(i)->text(0));
+    for (int i = 0; i < Count(group); ++i)
+        lines.append(BuddyTree::buddyIdOf(Child(group, i)).toText() + u':' + Text(Child(group, i)));
     return lines;
 }
 
@@ -75,8 +87,13 @@ protected:
     // Only the notices among the recorded events.
     QStringList notices() const { return events.filter(QStringLiteral("notice ")); }
 
-    QTreeWidgetItem* online() const { return tree->onlineGroup(); }
-    QTreeWidgetItem* offline() const { return tree->offlineGroup(); }
+    QModelIndex online() const { return tree->onlineGroup(); }
+    QModelIndex offline() const { return tree->offlineGroup(); }
+    int topLevelCount() const { return tree->model()->rowCount(); }
+    bool selected(const QModelIndex& node) const {
+        return tree->selectionModel()->isSelected(node);
+    }
+    bool enabled(const QModelIndex& node) const { return node.flags() & Qt::ItemIsEnabled; }
 
     LanguageStrings strings;
     QHash<qint64, QString> names; // what the name lookup knows (service-escaped)

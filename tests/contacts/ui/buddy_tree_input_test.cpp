@@ -12,9 +12,7 @@ namespace {
 
 class BuddyTreeInputTest : public BuddyTreeTest {
 protected:
-    QPoint pointOf(const QTreeWidgetItem* node) const {
-        return tree->visualItemRect(node).center();
-    }
+    QPoint pointOf(const QModelIndex& node) const { return tree->visualRect(node).center(); }
     QPoint emptyPoint() const { return QPoint(40, tree->viewport()->height() - 3); }
 
     void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button,
@@ -95,17 +93,17 @@ TEST_P(MenuTest, ItemsFollowTheNodeAndTheSelection) {
     const MenuCase& c = GetParam();
     build({"O1:Ann", "O2:Bea", "O3:Cid", "X4:Dan"});
     for (int row = 1; row <= c.selectedBefore; ++row)
-        click(pointOf(online()->child(row)), Qt::ControlModifier);
-    QTreeWidgetItem* node = nullptr;
+        click(pointOf(Child(online(), row)), Qt::ControlModifier);
+    QModelIndex node;
     switch (c.target) {
     case Target::OnlineBuddy:
-        node = online()->child(0);
+        node = Child(online(), 0);
         break;
     case Target::SelectedOnlineBuddy:
-        node = online()->child(1);
+        node = Child(online(), 1);
         break;
     case Target::OfflineBuddy:
-        node = offline()->child(0);
+        node = Child(offline(), 0);
         break;
     case Target::OnlineGroup:
         node = online();
@@ -118,17 +116,18 @@ TEST_P(MenuTest, ItemsFollowTheNodeAndTheSelection) {
     }
     events.clear();
 
-    rightClick(node ? pointOf(node) : emptyPoint(), c.ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    rightClick(node.isValid() ? pointOf(node) : emptyPoint(),
+               c.ctrl ? Qt::ControlModifier : Qt::NoModifier);
 
     EXPECT_EQ(enabledItems(), QString::fromLatin1(c.enabled));
     EXPECT_EQ(tree->selectionHoldsBuddy(), c.links);
     if (!events.isEmpty()) {
         EXPECT_EQ(events.last(), c.links ? "links on" : "links off");
     }
-    EXPECT_EQ(tree->selectedItems().size(), c.selectedAfter);
-    if (node) {
-        EXPECT_TRUE(node->isSelected());
-        EXPECT_EQ(tree->currentItem(), node);
+    EXPECT_EQ(tree->selectedNodes().size(), c.selectedAfter);
+    if (node.isValid()) {
+        EXPECT_TRUE(selected(node));
+        EXPECT_EQ(tree->currentIndex(), node);
     }
 }
 
@@ -150,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BuddyTreeInputTest, MenuCommandsActOnTheBuddyTheMenuWasOpenedOn) {
     build({"O1:Ann", "O2:Bea", "X3:Cid"});
-    rightClick(pointOf(online()->child(1)));
+    rightClick(pointOf(Child(online(), 1)));
     // A snapshot while the menu is open puts Cid where Bea was.
     roster.applyOnlineSet(Ids({2, 3}));
     events.clear();
@@ -161,7 +160,7 @@ TEST_F(BuddyTreeInputTest, MenuCommandsActOnTheBuddyTheMenuWasOpenedOn) {
     item("Sendmail1")->trigger();
     EXPECT_EQ(events,
               (QStringList{"chat 2 Bea", "recommend 2 Bea", "wall post", "private message"}));
-    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(0)});
+    EXPECT_EQ(tree->selectedNodes(), QModelIndexList{Child(online(), 0)});
 }
 
 TEST_F(BuddyTreeInputTest, MenuCommandsOnAGroupDoNothing) {
@@ -175,7 +174,7 @@ TEST_F(BuddyTreeInputTest, MenuCommandsOnAGroupDoNothing) {
 
 TEST_F(BuddyTreeInputTest, KeyboardMenuOpensOnTheCurrentNode) {
     build({"O1:Ann", "X2:Bob"});
-    tree->setCurrentItem(offline()->child(0));
+    tree->setCurrentIndex(Child(offline(), 0));
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1),
                             tree->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(tree->viewport(), &event);
@@ -196,9 +195,9 @@ class DoubleClickTest : public BuddyTreeInputTest,
 TEST_P(DoubleClickTest, OnlyOnlineBuddiesOpenAConversation) {
     const DoubleClickCase& c = GetParam();
     build({"O1:Ann", "X2:Bob"});
-    QTreeWidgetItem* node = c.target == Target::OnlineBuddy    ? online()->child(0)
-                            : c.target == Target::OfflineBuddy ? offline()->child(0)
-                                                               : online();
+    QModelIndex node = c.target == Target::OnlineBuddy    ? Child(online(), 0)
+                       : c.target == Target::OfflineBuddy ? Child(offline(), 0)
+                                                          : online();
     const QPoint at = pointOf(node);
     events.clear();
     doubleClick(at);
@@ -214,50 +213,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BuddyTreeInputTest, ClickSwitchesTheRecommendationLinks) {
     build({"O1:Ann", "X2:Bob"});
-    click(pointOf(offline()->child(0)));
+    click(pointOf(Child(offline(), 0)));
     click(pointOf(online()));
-    click(pointOf(online()->child(0)));
+    click(pointOf(Child(online(), 0)));
     click(emptyPoint());
     EXPECT_EQ(events, (QStringList{"links on", "links off", "links on", "links off"}));
 }
 
 TEST_F(BuddyTreeInputTest, SeveralNodesAreSelectedWithCtrlOnly) {
     build({"O1:Ann", "O2:Bea", "O3:Cid", "X4:Dan"});
-    click(pointOf(online()->child(0)));
-    click(pointOf(offline()->child(0)), Qt::ControlModifier);
-    click(pointOf(online()->child(1)), Qt::ControlModifier);
-    EXPECT_EQ(
-        tree->selectedItems(),
-        (QList<QTreeWidgetItem*>{online()->child(0), offline()->child(0), online()->child(1)}));
-    click(pointOf(online()->child(2)), Qt::ShiftModifier);
-    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(2)});
+    click(pointOf(Child(online(), 0)));
+    click(pointOf(Child(offline(), 0)), Qt::ControlModifier);
+    click(pointOf(Child(online(), 1)), Qt::ControlModifier);
+    EXPECT_EQ(tree->selectedNodes(),
+              (QModelIndexList{Child(online(), 0), Child(offline(), 0), Child(online(), 1)}));
+    click(pointOf(Child(online(), 2)), Qt::ShiftModifier);
+    EXPECT_EQ(tree->selectedNodes(), QModelIndexList{Child(online(), 2)});
 }
 
 TEST_F(BuddyTreeInputTest, RightPressLeavesTheSelectionToTheMenu) {
     build({"O1:Ann", "O2:Bea"});
-    click(pointOf(online()->child(0)));
-    mouse(QEvent::MouseButtonPress, pointOf(online()->child(1)), Qt::RightButton);
-    mouse(QEvent::MouseButtonRelease, pointOf(online()->child(1)), Qt::RightButton);
-    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(0)});
+    click(pointOf(Child(online(), 0)));
+    mouse(QEvent::MouseButtonPress, pointOf(Child(online(), 1)), Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, pointOf(Child(online(), 1)), Qt::RightButton);
+    EXPECT_EQ(tree->selectedNodes(), QModelIndexList{Child(online(), 0)});
 }
 
 TEST_F(BuddyTreeInputTest, ClickOnTheTriangleOpensAndClosesAGroup) {
     build({"O1:Ann"});
-    const QPoint triangle = tree->visualItemRect(online()).topLeft() + QPoint(6, 8);
+    const QPoint triangle = tree->visualRect(online()).topLeft() + QPoint(6, 8);
     click(triangle);
-    EXPECT_FALSE(online()->isExpanded());
-    EXPECT_EQ(BuddyTree::iconOf(online()), 2);
+    EXPECT_FALSE(tree->isExpanded(online()));
+    EXPECT_EQ(tree->iconOf(online()), 2);
     click(triangle);
-    EXPECT_TRUE(online()->isExpanded());
-    EXPECT_EQ(BuddyTree::iconOf(online()), 3);
+    EXPECT_TRUE(tree->isExpanded(online()));
+    EXPECT_EQ(tree->iconOf(online()), 3);
 }
 
 TEST_F(BuddyTreeInputTest, ClosingAGroupDeselectsItsBuddies) {
     build({"O1:Ann", "X2:Bob"});
-    click(pointOf(online()->child(0)));
-    click(pointOf(offline()->child(0)), Qt::ControlModifier);
-    offline()->setExpanded(false);
-    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(0)});
+    click(pointOf(Child(online(), 0)));
+    click(pointOf(Child(offline(), 0)), Qt::ControlModifier);
+    tree->setExpanded(offline(), false);
+    EXPECT_EQ(tree->selectedNodes(), QModelIndexList{Child(online(), 0)});
 }
 
 TEST_F(BuddyTreeInputTest, NoticeClickOpensOnlyOnlineBuddies) {
@@ -267,7 +265,7 @@ TEST_F(BuddyTreeInputTest, NoticeClickOpensOnlyOnlineBuddies) {
     tree->openChatWith(ContactId(1));
     EXPECT_EQ(events.filter(QStringLiteral("chat ")), QStringList{"chat 1 Ann"});
     EXPECT_TRUE(events.contains(QStringLiteral("links on"))) << "the links follow the selection";
-    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(0)});
+    EXPECT_EQ(tree->selectedNodes(), QModelIndexList{Child(online(), 0)});
 }
 
 } // namespace

@@ -33,9 +33,9 @@ TEST_P(BuddyTreeKeysTest, ArrowsMoveAndEnterOpensAnOnlineFriend) {
     for (const int key : c.keys)
         QTest::keyClick(tree.get(), Qt::Key(key));
     EXPECT_EQ(events.filter(QStringLiteral("chat ")), c.chats);
-    ASSERT_NE(tree->currentItem(), nullptr);
-    EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8(c.current));
-    EXPECT_EQ(online()->isExpanded(), c.onlineOpen);
+    ASSERT_TRUE(tree->currentIndex().isValid());
+    EXPECT_EQ(Text(tree->currentIndex()), QString::fromUtf8(c.current));
+    EXPECT_EQ(tree->isExpanded(online()), c.onlineOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +81,7 @@ TEST_P(MenuLetterTest, ALetterInTheOpenMenuChoosesItsCommand) {
             tree.get());
     build({"O1:Ann", "X2:Bob"});
     tree->setFocus();
-    tree->setCurrentItem(online()->child(0));
+    tree->setCurrentIndex(Child(online(), 0));
     // The menu key: the menu opens on the current friend.
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1),
                               tree->mapToGlobal(QPoint(1, 1)));

@@ -35,21 +35,21 @@ TEST_P(BuildTest, GroupsHoldTheListInItsOrder) {
     const BuildCase& c = GetParam();
     roster.load(ParseBuddyLines(c.lines));
 
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(topLevelCount(), 2);
     EXPECT_EQ(Members(online()), c.online);
     EXPECT_EQ(Members(offline()), c.offline);
-    EXPECT_EQ(online()->text(0), QStringLiteral("Online (%1)").arg(c.online.size()));
-    EXPECT_EQ(offline()->text(0), QStringLiteral("Offline (%1)").arg(c.offline.size()));
-    for (int i = 0; i < online()->childCount(); ++i)
-        EXPECT_EQ(BuddyTree::iconOf(online()->child(i)), kIconOnline);
-    for (int i = 0; i < offline()->childCount(); ++i)
-        EXPECT_EQ(BuddyTree::iconOf(offline()->child(i)), kIconOffline);
-    EXPECT_TRUE(online()->isExpanded());
-    EXPECT_TRUE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::iconOf(online()), kIconExpanded);
-    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconExpanded);
-    EXPECT_EQ(tree->currentItem(), online());
-    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    EXPECT_EQ(Text(online()), QStringLiteral("Online (%1)").arg(c.online.size()));
+    EXPECT_EQ(Text(offline()), QStringLiteral("Offline (%1)").arg(c.offline.size()));
+    for (int i = 0; i < Count(online()); ++i)
+        EXPECT_EQ(tree->iconOf(Child(online(), i)), kIconOnline);
+    for (int i = 0; i < Count(offline()); ++i)
+        EXPECT_EQ(tree->iconOf(Child(offline(), i)), kIconOffline);
+    EXPECT_TRUE(tree->isExpanded(online()));
+    EXPECT_TRUE(tree->isExpanded(offline()));
+    EXPECT_EQ(tree->iconOf(online()), kIconExpanded);
+    EXPECT_EQ(tree->iconOf(offline()), kIconExpanded);
+    EXPECT_EQ(tree->currentIndex(), online());
+    EXPECT_TRUE(tree->selectedNodes().isEmpty());
     EXPECT_TRUE(events.isEmpty()) << events.join(u'|').toStdString();
 }
 
@@ -82,56 +82,61 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"Empty", {}, {}, {}}),
     [](const ::testing::TestParamInfo<BuildCase>& row) { return row.param.name; });
 
-// A buddy's node keeps its values its own way; the view, the delegate and the other windows read
-// them through the model as from any item, and a value changed on a shown tree reaches the view.
-TEST_F(BuddyTreeTest, NodesAnswerThroughTheModelAndTellTheViewOfChanges) {
+// The rows answer through the roster's model what the view, the delegate, the screen reader and
+// the other windows read; a report of moves reaches the view as two changes per group, however
+// many friends move.
+TEST_F(BuddyTreeTest, RowsAnswerThroughTheRostersModel) {
     const QString longName(kLongestShownName + 20, u'n');
-    build({"O7:Ann", "X100000123456789:" + longName});
+    build({"O7:Ann", "X100000123456789:" + longName, "X8:<b>Bo</b>"});
     const QAbstractItemModel* model = tree->model();
     const QModelIndex ann = model->index(0, 0, model->index(0, 0));
     const QModelIndex far = model->index(0, 0, model->index(1, 0));
     EXPECT_EQ(ann.data(Qt::DisplayRole).toString(), u"Ann"_s);
-    EXPECT_EQ(ann.data(Qt::EditRole).toString(), u"Ann"_s);
-    EXPECT_EQ(ann.data(kBuddyIdRole).toLongLong(), 7);
-    EXPECT_EQ(ann.data(kBuddyIconRole).toInt(), kIconOnline);
-    EXPECT_FALSE(ann.data(Qt::ToolTipRole).isValid());
+    EXPECT_EQ(ann.data(Qt::AccessibleTextRole).toString(), u"Ann, Online"_s);
+    EXPECT_EQ(ann.data(RosterModel::IdRole).toLongLong(), 7);
+    EXPECT_EQ(tree->iconOf(ann), kIconOnline);
+    EXPECT_TRUE(tree->toolTipOf(ann).isEmpty());
     EXPECT_EQ(model->flags(ann),
               Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-    EXPECT_EQ(far.data(kBuddyIdRole).toLongLong(), 100000123456789);
-    EXPECT_EQ(far.data(kBuddyIconRole).toInt(), kIconOffline);
+    EXPECT_EQ(model->flags(online()), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    EXPECT_EQ(far.data(RosterModel::IdRole).toLongLong(), 100000123456789);
+    EXPECT_EQ(tree->iconOf(far), kIconOffline);
     EXPECT_EQ(far.data(Qt::DisplayRole).toString(), ShownName(longName));
-    EXPECT_EQ(far.data(Qt::ToolTipRole).toString(), plainToolTip(longName));
+    EXPECT_EQ(tree->toolTipOf(far), plainToolTip(longName));
+    EXPECT_EQ(Text(Child(offline(), 1)), u"<b>Bo</b>"_s) << "text, never markup";
+    EXPECT_FALSE(model->index(0, 0, ann).isValid());
+    EXPECT_FALSE(model->index(3, 0, online()).isValid());
+    EXPECT_EQ(ann.parent(), online());
 
-    QList<QTreeWidgetItem*> changed;
-    QObject::connect(tree.get(), &QTreeWidget::itemChanged,
-                     [&changed](QTreeWidgetItem* item, int) { changed.append(item); });
-    QTreeWidgetItem* node = online()->child(0);
-    node->setData(0, kBuddyIconRole, kIconOffline);
-    EXPECT_EQ(ann.data(kBuddyIconRole).toInt(), kIconOffline);
-    EXPECT_EQ(ann.data(Qt::DisplayRole).toString(), u"Ann"_s);
-    node->setText(0, u"Anna"_s);
-    EXPECT_EQ(ann.data(Qt::DisplayRole).toString(), u"Anna"_s);
-    node->setData(0, kBuddyIconRole, QVariant());
-    EXPECT_EQ(BuddyTree::iconOf(node), kIconNone);
-    EXPECT_FALSE(ann.data(kBuddyIconRole).isValid());
-    node->setData(0, kBuddyIconRole, QVariant()); // no change: nothing to tell
-    EXPECT_EQ(changed, (QList<QTreeWidgetItem*>{node, node, node}));
-    EXPECT_EQ(BuddyTree::buddyIdOf(node), ContactId(7));
-    EXPECT_EQ(node->text(0), u"Anna"_s);
+    QStringList changes;
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex& group, int first, int last) {
+                         changes.append(
+                             QStringLiteral("- %1 %2..%3").arg(group.row()).arg(first).arg(last));
+                     });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex& group, int first, int last) {
+                         changes.append(
+                             QStringLiteral("+ %1 %2..%3").arg(group.row()).arg(first).arg(last));
+                     });
+    roster.applyOnlineSet(Ids({8, 100000123456789}));
+    EXPECT_EQ(changes, (QStringList{"- 0 0..0", "+ 0 0..1", "- 1 0..1", "+ 1 0..0"}));
+    EXPECT_EQ(Members(online()),
+              (QStringList{"8:<b>Bo</b>", "100000123456789:" + ShownName(longName)}));
 }
 
 TEST_F(BuddyTreeTest, BuildingAgainReplacesTheTree) {
     build({"O1:Ann", "X2:Bob"});
     roster.load(ParseBuddyLines({"X3:Cid"}));
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    ASSERT_EQ(topLevelCount(), 2);
     EXPECT_EQ(Members(online()), QStringList());
     EXPECT_EQ(Members(offline()), QStringList{"3:Cid"});
-    EXPECT_EQ(tree->findBuddyNode(online(), ContactId(1)), nullptr);
+    EXPECT_FALSE(tree->findBuddyNode(online(), ContactId(1)).isValid());
 }
 
-// ---- A long list, built a slice per turn ------------------------------------------------
+// ---- A long list -------------------------------------------------------------------------
 
-// 2,500 friends, every tenth online: more than one slice.
+// 2,500 friends, every tenth online.
 QList<BuddyEntry> longList() {
     QStringList lines;
     for (int i = 1; i <= 2500; ++i)
@@ -140,89 +145,39 @@ QList<BuddyEntry> longList() {
     return ParseBuddyLines(lines);
 }
 
-// What a tree holds, both groups with their captions and what the view shows of them.
-QStringList Whole(BuddyTree& tree) {
-    QStringList whole = {tree.onlineGroup()->text(0), tree.offlineGroup()->text(0)};
-    whole += Members(tree.onlineGroup());
-    whole += Members(tree.offlineGroup());
-    whole.append(QString::number(tree.topLevelItemCount()));
-    whole.append(tree.onlineGroup()->isExpanded() ? u"open"_s : u"closed"_s);
-    whole.append(tree.currentItem() == tree.onlineGroup() ? u"current"_s : u"other"_s);
-    return whole;
-}
-
-TEST_F(BuddyTreeTest, ALongListJoinsTheViewWholeAfterSomeTurns) {
+// The model holds no node per friend to make: a long list is in the view whole as soon as the
+// roster has it, and a new list or a clearing replaces it whole.
+TEST_F(BuddyTreeTest, ALongListIsInTheViewWholeAtOnce) {
     int built = 0;
     QObject::connect(tree.get(), &BuddyTree::treeBuilt, [&built] { ++built; });
     roster.load(longList());
-    EXPECT_TRUE(tree->isBuilding());
-    EXPECT_EQ(tree->topLevelItemCount(), 0); // no node shown before every one is made
-    EXPECT_EQ(built, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tree->isBuilding(); }));
     EXPECT_EQ(built, 1);
-    const QStringList whole = Whole(*tree);
-    ASSERT_EQ(whole.size(), 2 + 2500 + 3);
-    EXPECT_EQ(whole.at(0), u"Online (250)"_s);
-    EXPECT_EQ(whole.at(2), u"10:Né10"_s);
-    EXPECT_EQ(whole.at(2 + 250), u"1:Né1"_s);
+    ASSERT_EQ(topLevelCount(), 2);
+    EXPECT_EQ(Text(online()), u"Online (250)"_s);
+    EXPECT_EQ(Count(offline()), 2250);
+    EXPECT_EQ(Members(online()).first(), u"10:Né10"_s);
+    EXPECT_EQ(Members(offline()).first(), u"1:Né1"_s);
+    EXPECT_TRUE(tree->isExpanded(online()));
+    EXPECT_EQ(tree->currentIndex(), online());
     EXPECT_TRUE(events.isEmpty()) << events.join(u'|').toStdString();
-}
 
-// Whatever is asked of the tree while it builds, the answer is the whole list's, as if the
-// tree had been built at once; a new list or a clearing drops what was left of the old one.
-TEST_F(BuddyTreeTest, WhileALongListBuildsTheTreeAnswersForTheWholeList) {
-    const QList<BuddyEntry> list = longList();
-    Roster referenceRoster;
-    BuddyTree reference(referenceRoster, strings);
-    for (Roster* r : {&referenceRoster, &roster})
-        r->setNameLookup([](ContactId id) { return u"Tail "_s + id.toText(); });
-    const QList<ContactId> snapshot = Ids({3, 20, 4000, 7});
-
-    const struct {
-        const char* name;
-        std::function<void(BuddyTree&, Roster&)> ask;
-    } cases[] = {
-        {"online group", [](BuddyTree& t, Roster&) { t.onlineGroup(); }},
-        {"find", [](BuddyTree& t, Roster&) { t.findBuddyNode(t.offlineGroup(), ContactId(2499)); }},
-        {"selected", [](BuddyTree& t, Roster&) { t.findSelectedBuddy(t.onlineGroup()); }},
-        {"snapshot", [&snapshot](BuddyTree&, Roster& r) { r.applyOnlineSet(snapshot); }},
-        {"mark", [](BuddyTree&, Roster& r) { r.setPresence(ContactId(5), true); }},
-        {"hide offline", [](BuddyTree& t, Roster&) { t.applyHideOffline(true); }},
-        {"finish", [](BuddyTree& t, Roster&) { t.finishBuilding(); }},
-    };
-    for (const auto& c : cases) {
-        reference.applyHideOffline(false);
-        tree->applyHideOffline(false);
-        referenceRoster.load(list);
-        reference.finishBuilding();
-        c.ask(reference, referenceRoster);
-
-        roster.load(list);
-        QCoreApplication::processEvents(); // a slice or so made
-        ASSERT_TRUE(tree->isBuilding()) << c.name;
-        c.ask(*tree, roster);
-        EXPECT_FALSE(tree->isBuilding()) << c.name;
-        EXPECT_EQ(Whole(*tree), Whole(reference)) << c.name;
-    }
-
-    roster.load(list);
     roster.load(ParseBuddyLines({"O1:Ann"}));
-    EXPECT_FALSE(tree->isBuilding());
-    roster.load(list);
+    EXPECT_EQ(Members(online()), QStringList{"1:Ann"});
+    EXPECT_EQ(Count(offline()), 0);
     roster.clear();
-    EXPECT_FALSE(tree->isBuilding());
-    QTest::qWait(50);
-    EXPECT_EQ(tree->topLevelItemCount(), 0);
-    roster.load(list);
-    tree.reset(); // the nodes made so far go with it
+    EXPECT_EQ(topLevelCount(), 0);
 }
 
 TEST_F(BuddyTreeTest, CaptionsFollowTheLanguage) {
     strings.setText(LanguageKey::OnlineCaption, QStringLiteral("En ligne"));
     strings.setText(LanguageKey::OfflineCaption, QStringLiteral("Hors ligne"));
     build({"O1:Ann", "O2:Bob", "X3:Cid"});
-    EXPECT_EQ(online()->text(0), QStringLiteral("En ligne (2)"));
-    EXPECT_EQ(offline()->text(0), QStringLiteral("Hors ligne (1)"));
+    EXPECT_EQ(Text(online()), QStringLiteral("En ligne (2)"));
+    EXPECT_EQ(Text(offline()), QStringLiteral("Hors ligne (1)"));
+    strings.setText(LanguageKey::OnlineCaption, QStringLiteral("Online"));
+    EXPECT_EQ(Text(online()), QStringLiteral("Online (2)")) << "a new language shows at once";
+    EXPECT_EQ(Child(offline(), 0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Cid, Hors ligne"));
 }
 
 // ---- Presence snapshots ------------------------------------------------------------------
@@ -249,12 +204,12 @@ TEST_P(SnapshotTest, MovesAndNotices) {
     EXPECT_EQ(Members(online()), c.online);
     EXPECT_EQ(Members(offline()), c.offline);
     EXPECT_EQ(notices(), c.notices);
-    EXPECT_EQ(online()->text(0), QStringLiteral("Online (%1)").arg(c.online.size()));
-    EXPECT_EQ(offline()->text(0), QStringLiteral("Offline (%1)").arg(c.offline.size()));
-    for (int i = 0; i < online()->childCount(); ++i)
-        EXPECT_EQ(BuddyTree::iconOf(online()->child(i)), kIconOnline);
-    for (int i = 0; i < offline()->childCount(); ++i)
-        EXPECT_EQ(BuddyTree::iconOf(offline()->child(i)), kIconOffline);
+    EXPECT_EQ(Text(online()), QStringLiteral("Online (%1)").arg(c.online.size()));
+    EXPECT_EQ(Text(offline()), QStringLiteral("Offline (%1)").arg(c.offline.size()));
+    for (int i = 0; i < Count(online()); ++i)
+        EXPECT_EQ(tree->iconOf(Child(online(), i)), kIconOnline);
+    for (int i = 0; i < Count(offline()); ++i)
+        EXPECT_EQ(tree->iconOf(Child(offline(), i)), kIconOffline);
     // Every notice comes right after the matching change of the conversation's presence.
     for (qsizetype i = 0; i < events.size(); i += 2) {
         ASSERT_LT(i + 1, events.size());
@@ -351,9 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BuddyTreeTest, SnapshotBeforeAnyListMakesBareGroups) {
     names = {{7, "Seven"}};
     roster.applyOnlineSet(Ids({7, 8}));
-    ASSERT_EQ(tree->topLevelItemCount(), 2);
-    EXPECT_EQ(online()->text(0), QStringLiteral("Online (1)"));
-    EXPECT_EQ(offline()->text(0), QStringLiteral("Offline (0)"));
+    ASSERT_EQ(topLevelCount(), 2);
+    EXPECT_EQ(Text(online()), QStringLiteral("Online (1)"));
+    EXPECT_EQ(Text(offline()), QStringLiteral("Offline (0)"));
     EXPECT_EQ(Members(online()), QStringList{"7:Seven"});
     EXPECT_EQ(notices(), QStringList{"notice + Seven 7"});
 }
@@ -361,17 +316,13 @@ TEST_F(BuddyTreeTest, SnapshotBeforeAnyListMakesBareGroups) {
 TEST_F(BuddyTreeTest, ClearingForgetsTheIndex) {
     build({"O1:Ann", "X2:Bob"});
     roster.clear();
-    EXPECT_EQ(tree->topLevelItemCount(), 0);
-    EXPECT_EQ(tree->onlineGroup(), nullptr);
+    EXPECT_EQ(topLevelCount(), 0);
+    EXPECT_FALSE(tree->onlineGroup().isValid());
+    EXPECT_FALSE(tree->findBuddyNode(tree->offlineGroup(), ContactId(2)).isValid());
     roster.setPresence(ContactId(2), true); // the roster forgot Bob too
     EXPECT_EQ(Members(online()), QStringList());
     EXPECT_TRUE(notices().isEmpty());
 
-    build({"O1:Ann", "X2:Bob"});
-    tree->clear();                   // the base class's own clearing bypasses the roster
-    roster.applyOnlineSet(Ids({2})); // moves of nodes that are gone: they must not be reached
-    EXPECT_EQ(Members(online()), QStringList());
-    EXPECT_EQ(Members(offline()), QStringList());
     build({"O1:Ann", "X2:Bob"});
     EXPECT_EQ(Members(offline()), QStringList{"2:Bob"});
 }
@@ -399,8 +350,8 @@ TEST_P(MarkTest, MovesTheFirstNodeOfTheOtherGroup) {
     EXPECT_EQ(Members(online()), c.onlineAfter);
     EXPECT_EQ(Members(offline()), c.offlineAfter);
     EXPECT_EQ(notices(), c.notices);
-    EXPECT_EQ(online()->text(0), QStringLiteral("Online (%1)").arg(c.onlineAfter.size()));
-    EXPECT_EQ(offline()->text(0), QStringLiteral("Offline (%1)").arg(c.offlineAfter.size()));
+    EXPECT_EQ(Text(online()), QStringLiteral("Online (%1)").arg(c.onlineAfter.size()));
+    EXPECT_EQ(Text(offline()), QStringLiteral("Offline (%1)").arg(c.offlineAfter.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,15 +384,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BuddyTreeTest, FindsByIdAndSelection) {
     build({"O1:A", "X2:B", "O3:C", "O1:A2"});
-    EXPECT_EQ(tree->findBuddyNode(online(), ContactId(1)), online()->child(0));
-    EXPECT_EQ(tree->findBuddyNode(online(), ContactId(2)), nullptr);
-    EXPECT_EQ(tree->findBuddyNode(offline(), ContactId(2)), offline()->child(0));
-    EXPECT_EQ(tree->findBuddyNode(nullptr, ContactId(2)), nullptr);
-    EXPECT_EQ(tree->findSelectedBuddy(online()), nullptr);
-    online()->child(2)->setSelected(true);
-    online()->child(1)->setSelected(true);
-    EXPECT_EQ(tree->findSelectedBuddy(online()), online()->child(1));
-    EXPECT_EQ(tree->findSelectedBuddy(offline()), nullptr);
+    EXPECT_EQ(tree->findBuddyNode(online(), ContactId(1)), Child(online(), 0));
+    EXPECT_FALSE(tree->findBuddyNode(online(), ContactId(2)).isValid());
+    EXPECT_EQ(tree->findBuddyNode(offline(), ContactId(2)), Child(offline(), 0));
+    EXPECT_FALSE(tree->findBuddyNode(QModelIndex(), ContactId(2)).isValid());
+    EXPECT_FALSE(tree->findBuddyNode(Child(online(), 0), ContactId(1)).isValid());
+    EXPECT_FALSE(tree->findSelectedBuddy(online()).isValid());
+    tree->selectNode(Child(online(), 2));
+    tree->selectNode(Child(online(), 1));
+    EXPECT_EQ(tree->findSelectedBuddy(online()), Child(online(), 1));
+    EXPECT_FALSE(tree->findSelectedBuddy(offline()).isValid());
 }
 
 TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
@@ -450,17 +402,14 @@ TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
         lines.append(
             QStringLiteral("%1%2:Friend %2").arg(i % 2 ? QChar(u'O') : QChar(u'X')).arg(i));
     build(lines);
-    QTreeWidgetItem* stays = tree->findBuddyNode(online(), ContactId(51));
-    QTreeWidgetItem* staysOffline = tree->findBuddyNode(offline(), ContactId(150));
-    QTreeWidgetItem* leaves = tree->findBuddyNode(online(), ContactId(53));
-    tree->selectionModel()->select(tree->indexFromItem(staysOffline),
+    QModelIndex stays = tree->findBuddyNode(online(), ContactId(51));
+    QModelIndex staysOffline = tree->findBuddyNode(offline(), ContactId(150));
+    QModelIndex leaves = tree->findBuddyNode(online(), ContactId(53));
+    tree->selectionModel()->select(staysOffline,
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    tree->selectionModel()->select(tree->indexFromItem(leaves),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    tree->selectionModel()->select(tree->indexFromItem(stays),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    tree->selectionModel()->setCurrentIndex(tree->indexFromItem(stays),
-                                            QItemSelectionModel::NoUpdate);
+    tree->selectionModel()->select(leaves, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tree->selectionModel()->select(stays, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    tree->selectionModel()->setCurrentIndex(stays, QItemSelectionModel::NoUpdate);
     QCoreApplication::processEvents();
     tree->verticalScrollBar()->setValue(40);
     const int scroll = tree->verticalScrollBar()->value();
@@ -473,23 +422,27 @@ TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
     }
     roster.applyOnlineSet(snapshot);
 
-    EXPECT_EQ(tree->selectedItems(), (QList<QTreeWidgetItem*>{staysOffline, stays}));
-    EXPECT_FALSE(leaves->isSelected());
-    EXPECT_EQ(leaves->parent(), offline());
-    EXPECT_EQ(tree->currentItem(), stays);
-    EXPECT_TRUE(online()->isExpanded());
-    EXPECT_TRUE(offline()->isExpanded());
+    // The rows moved: the friends are found again where they are now.
+    stays = tree->findBuddyNode(online(), ContactId(51));
+    staysOffline = tree->findBuddyNode(offline(), ContactId(150));
+    leaves = tree->findBuddyNode(offline(), ContactId(53));
+    ASSERT_TRUE(leaves.isValid());
+    EXPECT_EQ(tree->selectedNodes(), (QModelIndexList{staysOffline, stays}));
+    EXPECT_FALSE(selected(leaves));
+    EXPECT_EQ(tree->currentIndex(), stays);
+    EXPECT_TRUE(tree->isExpanded(online()));
+    EXPECT_TRUE(tree->isExpanded(offline()));
     EXPECT_EQ(tree->verticalScrollBar()->value(), scroll);
 }
 
 TEST_F(BuddyTreeTest, BuddyLeavingADisabledGroupIsEnabled) {
     build({"O1:A", "X2:B"});
     tree->applyHideOffline(true);
-    ASSERT_FALSE(offline()->child(0)->flags() & Qt::ItemIsEnabled);
+    ASSERT_FALSE(enabled(Child(offline(), 0)));
     roster.setPresence(ContactId(2), true);
-    EXPECT_TRUE(online()->child(1)->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(enabled(Child(online(), 1)));
     roster.setPresence(ContactId(1), false);
-    EXPECT_FALSE(offline()->child(0)->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(enabled(Child(offline(), 0)));
 }
 
 // ---- HideOffline -------------------------------------------------------------------------
@@ -497,51 +450,51 @@ TEST_F(BuddyTreeTest, BuddyLeavingADisabledGroupIsEnabled) {
 TEST_F(BuddyTreeTest, HiddenOfflineGroupRefusesToOpen) {
     tree->applyHideOffline(true); // before any list: kept for the next build
     build({"O1:A", "X2:B"});
-    EXPECT_FALSE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconHidden);
-    EXPECT_TRUE(online()->isExpanded());
-    EXPECT_EQ(BuddyTree::iconOf(online()), kIconExpanded);
+    EXPECT_FALSE(tree->isExpanded(offline()));
+    EXPECT_EQ(tree->iconOf(offline()), kIconHidden);
+    EXPECT_TRUE(tree->isExpanded(online()));
+    EXPECT_EQ(tree->iconOf(online()), kIconExpanded);
 
-    offline()->setExpanded(true);
-    EXPECT_FALSE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconHidden);
+    tree->setExpanded(offline(), true);
+    EXPECT_FALSE(tree->isExpanded(offline()));
+    EXPECT_EQ(tree->iconOf(offline()), kIconHidden);
     // By the keyboard: "+", the right arrow and "*" (the group with everything under it).
-    tree->setCurrentItem(offline());
+    tree->setCurrentIndex(offline());
     for (const int key : {int(Qt::Key_Plus), int(Qt::Key_Right), int(Qt::Key_Asterisk)}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(tree.get(), &press);
-        EXPECT_FALSE(offline()->isExpanded()) << key;
-        EXPECT_EQ(BuddyTree::iconOf(offline()), kIconHidden) << key;
+        EXPECT_FALSE(tree->isExpanded(offline())) << key;
+        EXPECT_EQ(tree->iconOf(offline()), kIconHidden) << key;
     }
-    EXPECT_TRUE(online()->isExpanded());
+    EXPECT_TRUE(tree->isExpanded(online()));
 }
 
 TEST_F(BuddyTreeTest, ApplyingHideOfflineKeepsTheOnlineSelection) {
     build({"O1:A", "O3:C", "X2:B"});
-    online()->child(1)->setSelected(true);
-    offline()->child(0)->setSelected(true);
+    tree->selectNode(Child(online(), 1));
+    tree->selectNode(Child(offline(), 0));
 
     tree->applyHideOffline(true);
-    EXPECT_FALSE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconHidden);
-    EXPECT_TRUE(offline()->isDisabled());
-    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(1)});
+    EXPECT_FALSE(tree->isExpanded(offline()));
+    EXPECT_EQ(tree->iconOf(offline()), kIconHidden);
+    EXPECT_TRUE(!enabled(offline()));
+    EXPECT_EQ(tree->selectedNodes(), QModelIndexList{Child(online(), 1)});
 
     tree->applyHideOffline(false);
-    EXPECT_TRUE(offline()->isExpanded());
-    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconExpanded);
-    EXPECT_FALSE(offline()->isDisabled());
-    EXPECT_FALSE(offline()->child(0)->isDisabled());
-    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{online()->child(1)});
+    EXPECT_TRUE(tree->isExpanded(offline()));
+    EXPECT_EQ(tree->iconOf(offline()), kIconExpanded);
+    EXPECT_FALSE(!enabled(offline()));
+    EXPECT_FALSE(!enabled(Child(offline(), 0)));
+    EXPECT_EQ(tree->selectedNodes(), QModelIndexList{Child(online(), 1)});
 }
 
 TEST_F(BuddyTreeTest, HidingAClosedOfflineGroupLeavesItWithoutPicture) {
     build({"O1:A", "X2:B"});
-    offline()->setExpanded(false);
-    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconCollapsed);
+    tree->setExpanded(offline(), false);
+    EXPECT_EQ(tree->iconOf(offline()), kIconCollapsed);
     tree->applyHideOffline(true);
-    EXPECT_EQ(BuddyTree::iconOf(offline()), kIconNone);
-    EXPECT_FALSE(offline()->isExpanded());
+    EXPECT_EQ(tree->iconOf(offline()), kIconNone);
+    EXPECT_FALSE(tree->isExpanded(offline()));
 }
 
 // ---- The index against the plain walk ----------------------------------------------------
@@ -655,14 +608,23 @@ TEST_F(BuddyTreeTest, IndexGivesTheSameTreeAsWalkingTheGroups) {
             ASSERT_EQ(Members(offline()), ReferenceTree::lines(reference.offline))
                 << "round " << round << " step " << step;
             ASSERT_EQ(notices(), reference.notices) << "round " << round << " step " << step;
+            for (qint64 id = 1000; id < 1000 + kIds + 10; ++id) {
+                for (const bool on : {true, false}) {
+                    const qsizetype row = ReferenceTree::find(
+                        on ? reference.online : reference.offline, QString::number(id));
+                    const QModelIndex found =
+                        tree->findBuddyNode(on ? online() : offline(), ContactId(id));
+                    ASSERT_EQ(found.isValid() ? found.row() : -1, row)
+                        << "id " << id << " round " << round << " step " << step;
+                }
+            }
             QStringList inRoster; // the roster and its view agree entry by entry
             for (const RosterFriend& person : roster.friends())
                 inRoster.append(person.id.toText() + u':' + person.name);
             ASSERT_EQ(inRoster, Members(online()) + Members(offline()));
-            ASSERT_EQ(roster.onlineCount(), online()->childCount());
-            ASSERT_EQ(online()->text(0),
-                      QStringLiteral("Online (%1)").arg(reference.online.size()));
-            ASSERT_EQ(offline()->text(0),
+            ASSERT_EQ(roster.onlineCount(), Count(online()));
+            ASSERT_EQ(Text(online()), QStringLiteral("Online (%1)").arg(reference.online.size()));
+            ASSERT_EQ(Text(offline()),
                       QStringLiteral("Offline (%1)").arg(reference.offline.size()));
         }
     }

@@ -18,6 +18,7 @@
 #include "conversation/message_block.h"
 #include "conversation/message_html.h"
 #include "conversation/ui/chat_log_viewer.h"
+#include "conversation/ui/chat_log_viewer_names.h"
 #include "conversation/ui/conversation_view.h"
 #include "prefs/language_strings.h"
 #include "support/qt_printers.h"
@@ -80,7 +81,9 @@ TEST_F(ChatLogViewerTest, ShowsTheLogInAWindowOfItsOwn) {
     EXPECT_FALSE(viewer_.isVisible()) << "created hidden";
     ASSERT_NE(viewer_.view(), nullptr);
     EXPECT_EQ(viewer_.view()->objectName(), u"WebBrowser1"_s);
-    EXPECT_EQ(viewer_.findChild<ConversationView*>(u"WebBrowser1"_s), viewer_.view());
+    EXPECT_EQ(
+        viewer_.findChild<ConversationView*>(QString::fromLatin1(chat_log_viewer_names::kView)),
+        viewer_.view());
 
     const QString alice = logPath(u"1_2.htm"_s);
     log(alice, u"Alice"_s, u"see you at eight"_s);

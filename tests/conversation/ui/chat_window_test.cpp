@@ -22,6 +22,7 @@
 #include "conversation/ui/chat_input.h"
 #include "conversation/ui/chat_session.h"
 #include "conversation/ui/chat_tab.h"
+#include "conversation/ui/chat_tab_names.h"
 #include "conversation/ui/chat_window.h"
 #include "conversation/ui/conversation_view.h"
 #include "conversation/ui/emoticon_picker.h"
@@ -303,8 +304,9 @@ TEST_F(ChatWindowTest, TypingNoticesNameTheTabAndEndWhenTheFriendStops) {
 
 TEST_F(ChatWindowTest, BoldAndUnderlineButtonsKeepTheirMask) {
     ChatTab* tab = openOnline(kZoe, QStringLiteral("Zoë"));
-    auto* bold = tab->findChild<QToolButton*>(QStringLiteral("btnBold"));
-    auto* underline = tab->findChild<QToolButton*>(QStringLiteral("btnUnderLine"));
+    auto* bold = tab->findChild<QToolButton*>(QString::fromLatin1(chat_tab_names::kBoldButton));
+    auto* underline =
+        tab->findChild<QToolButton*>(QString::fromLatin1(chat_tab_names::kUnderlineButton));
     bold->click();
     bold->click();
     EXPECT_EQ(tab->formatMask(), 0);

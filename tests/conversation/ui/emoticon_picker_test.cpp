@@ -17,6 +17,7 @@
 
 #include "conversation/emoticons.h"
 #include "conversation/ui/emoticon_picker.h"
+#include "conversation/ui/emoticon_picker_names.h"
 #include "support/qt_printers.h"
 
 using namespace quillo;
@@ -85,7 +86,8 @@ TEST(EmoticonPicker, ShowsTheTwentyThreeButtonsInTheirPlaces) {
     EXPECT_EQ(picker.size(), QSize(235, 97));
     EXPECT_TRUE(picker.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(picker.windowType(), Qt::Popup);
-    const auto* panel = picker.findChild<QFrame*>(u"Panel1"_s);
+    const auto* panel =
+        picker.findChild<QFrame*>(QString::fromLatin1(emoticon_picker_names::kPanel));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->geometry(), picker.rect());
 
@@ -153,9 +155,9 @@ TEST(EmoticonPicker, AMissingPictureLeavesOnlyThatButtonWithoutOne) {
     ASSERT_TRUE(picture.save(dir.filePath(u"ref1.png"_s)));
 
     const EmoticonPicker picker(dir.path());
-    EXPECT_FALSE(Button(picker, "SpeedButton1")->icon().isNull());
-    EXPECT_TRUE(Button(picker, "SpeedButton2")->icon().isNull());
-    EXPECT_EQ(Button(picker, "SpeedButton2")->text(), u":("_s);
+    EXPECT_FALSE(Button(picker, emoticon_picker_names::kSmileButton)->icon().isNull());
+    EXPECT_TRUE(Button(picker, emoticon_picker_names::kFrownButton)->icon().isNull());
+    EXPECT_EQ(Button(picker, emoticon_picker_names::kFrownButton)->text(), u":("_s);
 }
 
 TEST(EmoticonPicker, AClickHandsOverTheCodeBetweenSpacesAndCloses) {
@@ -165,7 +167,7 @@ TEST(EmoticonPicker, AClickHandsOverTheCodeBetweenSpacesAndCloses) {
 
     picker.openAt(QPoint(100, 100));
     ASSERT_TRUE(picker.isVisible());
-    Button(picker, "SpeedButton3")->click();
+    Button(picker, emoticon_picker_names::kTongueButton)->click();
     // Not " :p ": the picture ignores case, but what is inserted is the code as it stands.
     EXPECT_EQ(chosen.texts, QStringList{u" :P "_s});
     EXPECT_FALSE(picker.isVisible());
@@ -203,7 +205,8 @@ TEST(EmoticonPicker, ClosingWithoutAClickHandsOverNothing) {
     EXPECT_FALSE(picker.isVisible());
 
     EXPECT_TRUE(chosen.texts.isEmpty());
-    EXPECT_NE(Button(picker, "SpeedButton1"), nullptr) << "closing only hides the picker";
+    EXPECT_NE(Button(picker, emoticon_picker_names::kSmileButton), nullptr)
+        << "closing only hides the picker";
 }
 
 TEST(EmoticonPicker, OpensBesideTheEmoticonButton) {

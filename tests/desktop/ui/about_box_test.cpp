@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/ui/about_box.h"
+#include "desktop/ui/about_box_names.h"
 #include "event_waiting.h"
 #include "prefs/language_file.h"
 #include "prefs/language_strings.h"
@@ -45,14 +46,14 @@ TEST(AboutBox, EnglishCaptions) {
     AboutBox box(strings, LanguageFile());
     EXPECT_EQ(box.objectName(), u"TAboutBox"_s);
     EXPECT_EQ(box.windowTitle(), u"About"_s);
-    EXPECT_EQ(Caption(box, "ProductName"), u"Quillo for Facebook"_s);
-    EXPECT_EQ(Caption(box, "Version"), u"Version 1.361"_s);
-    EXPECT_EQ(Caption(box, "AboutOKButton"), u"OK"_s);
+    EXPECT_EQ(Caption(box, about_box_names::kProductNameLabel), u"Quillo for Facebook"_s);
+    EXPECT_EQ(Caption(box, about_box_names::kVersionLabel), u"Version 1.361"_s);
+    EXPECT_EQ(Caption(box, about_box_names::kOkButton), u"OK"_s);
     EXPECT_EQ(AboutBox::ownVersion(), u"1.361"_s);
     EXPECT_TRUE(box.isModal());
     EXPECT_EQ(box.size(), QSize(298, 193));
     EXPECT_EQ(box.minimumSize(), box.maximumSize()) << "the dialog is not resizable";
-    const auto* logo = box.findChild<QLabel*>(u"ProgramIcon"_s);
+    const auto* logo = box.findChild<QLabel*>(QString::fromLatin1(about_box_names::kProgramLogo));
     ASSERT_NE(logo, nullptr);
     EXPECT_FALSE(logo->pixmap().isNull());
 }
@@ -65,9 +66,9 @@ TEST(AboutBox, TranslationFillsItsOwnVersionPattern) {
     LoadLanguageStrings(file, strings);
     AboutBox box(strings, file);
     EXPECT_EQ(box.windowTitle(), u"Acerca de"_s);
-    EXPECT_EQ(Caption(box, "Version"), u"Versión 1.361 (oficial)"_s);
-    EXPECT_EQ(Caption(box, "AboutOKButton"), u"Aceptar"_s);
-    EXPECT_EQ(Caption(box, "ProductName"), u"Quillo for Facebook"_s);
+    EXPECT_EQ(Caption(box, about_box_names::kVersionLabel), u"Versión 1.361 (oficial)"_s);
+    EXPECT_EQ(Caption(box, about_box_names::kOkButton), u"Aceptar"_s);
+    EXPECT_EQ(Caption(box, about_box_names::kProductNameLabel), u"Quillo for Facebook"_s);
 }
 
 // The credit line is a caption of the file too: it read "by" in every language.
@@ -76,16 +77,16 @@ TEST(AboutBox, TheShippedGermanFileTranslatesTheCreditLine) {
     ASSERT_TRUE(file.isLoaded());
     const LanguageStrings strings = test::GermanStrings();
     AboutBox box(strings, file);
-    EXPECT_EQ(Caption(box, "Label3"), u"von Rezidezo Zori Ruziva"_s);
+    EXPECT_EQ(Caption(box, about_box_names::kMakerLabel), u"von Rezidezo Zori Ruziva"_s);
     const LanguageStrings englishStrings;
     const AboutBox english(englishStrings, LanguageFile());
-    EXPECT_EQ(Caption(english, "Label3"), u"by Rezidezo Zori Ruziva"_s);
+    EXPECT_EQ(Caption(english, about_box_names::kMakerLabel), u"by Rezidezo Zori Ruziva"_s);
 }
 
 TEST(AboutBox, OkIsTheDefaultAndClosesWithOk) {
     const LanguageStrings strings;
     AboutBox box(strings, LanguageFile());
-    auto* ok = box.findChild<QPushButton*>(u"AboutOKButton"_s);
+    auto* ok = box.findChild<QPushButton*>(QString::fromLatin1(about_box_names::kOkButton));
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
     box.open();

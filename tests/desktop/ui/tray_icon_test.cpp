@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/ui/tray_icon.h"
+#include "desktop/ui/tray_icon_names.h"
 #include "prefs/language_file.h"
 #include "prefs/ui/language_captions.h"
 #include "support/qt_printers.h"
@@ -72,9 +73,9 @@ TEST(TrayIcon, MenuItemsInOrderWithTheirCaptionsAndTip) {
 
 TEST(TrayIcon, SignOutIsOfferedOnlyWhileOnline) {
     TrayIcon tray;
-    EXPECT_TRUE(Item(tray, "ShowFacebookchatclient1")->isEnabled());
-    EXPECT_FALSE(Item(tray, "Signout2")->isEnabled()) << "before any session";
-    EXPECT_TRUE(Item(tray, "Exit2")->isEnabled());
+    EXPECT_TRUE(Item(tray, tray_icon_names::kShowMainWindowCommand)->isEnabled());
+    EXPECT_FALSE(Item(tray, tray_icon_names::kSignOutCommand)->isEnabled()) << "before any session";
+    EXPECT_TRUE(Item(tray, tray_icon_names::kExitCommand)->isEnabled());
 
     struct Step {
         const char* what;
@@ -105,11 +106,11 @@ TEST(TrayIcon, SignOutIsOfferedOnlyWhileOnline) {
         SCOPED_TRACE(step.what);
         step.act(tray);
         EXPECT_EQ(tray.trayState(), step.state);
-        EXPECT_EQ(Item(tray, "Signout2")->isEnabled(), step.signOut);
+        EXPECT_EQ(Item(tray, tray_icon_names::kSignOutCommand)->isEnabled(), step.signOut);
         EXPECT_EQ(tray.signOutEnabled(), step.signOut);
         EXPECT_EQ(Pixels(tray.systemTrayIcon()->icon()), Pixels(DrawTrayPicture(step.state)));
-        EXPECT_TRUE(Item(tray, "ShowFacebookchatclient1")->isEnabled());
-        EXPECT_TRUE(Item(tray, "Exit2")->isEnabled());
+        EXPECT_TRUE(Item(tray, tray_icon_names::kShowMainWindowCommand)->isEnabled());
+        EXPECT_TRUE(Item(tray, tray_icon_names::kExitCommand)->isEnabled());
     }
 }
 
@@ -119,13 +120,14 @@ TEST(TrayIcon, MenuCommandsAskTheRestOfTheProgram) {
     tray.setSignOutEnabled(true);
     Requests requests(tray);
 
-    Item(tray, "Signout2")->trigger();
+    Item(tray, tray_icon_names::kSignOutCommand)->trigger();
     EXPECT_EQ(requests.log, (QStringList{u"show"_s, u"sign out"_s}));
-    EXPECT_FALSE(Item(tray, "Signout2")->isEnabled()) << "a second sign-out while one runs";
+    EXPECT_FALSE(Item(tray, tray_icon_names::kSignOutCommand)->isEnabled())
+        << "a second sign-out while one runs";
 
     requests.log.clear();
-    Item(tray, "ShowFacebookchatclient1")->trigger();
-    Item(tray, "Exit2")->trigger();
+    Item(tray, tray_icon_names::kShowMainWindowCommand)->trigger();
+    Item(tray, tray_icon_names::kExitCommand)->trigger();
     EXPECT_EQ(requests.log, (QStringList{u"show"_s, u"exit"_s}));
 }
 

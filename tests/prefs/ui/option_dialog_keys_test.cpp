@@ -8,6 +8,7 @@
 #include "prefs/language_strings.h"
 #include "prefs/settings.h"
 #include "prefs/ui/option_dialog.h"
+#include "prefs/ui/option_dialog_names.h"
 #include "support/keyboard_walk.h"
 
 using namespace quillo;
@@ -20,7 +21,7 @@ TEST(OptionDialogKeys, TabGoesDownTheBoxesToTheButtonsAndEveryControlHasAName) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_EQ(
-        test::TabChain(dialog.box("chkAutorun"), 13),
+        test::TabChain(dialog.box(option_dialog_names::kAutorunBox), 13),
         (QStringList{"ChkAutoUpdate", "chkShowLastMsg", "chkAutoClearHistory", "chkturnofnotify",
                      "chkDesktopNotify", "chkHideoffline", "chkRememberMain", "chkRememberSize",
                      "chkDisableChatlog", "chkShowStatus", "PreferencesOKBtn",
@@ -45,7 +46,7 @@ TEST(OptionDialogKeys, SpaceTicksEnterIsOkAndEscapeIsCancel) {
         dialog.load(settings);
         dialog.open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        QCheckBox* box = dialog.box("chkHideoffline");
+        QCheckBox* box = dialog.box(option_dialog_names::kHideOfflineBox);
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClick(box, Qt::Key_Space);
         QTest::keyClick(box, c.closing);

@@ -10,6 +10,7 @@
 
 #include "prefs/language_strings.h"
 #include "social/ui/bulk_dialog.h"
+#include "social/ui/bulk_dialog_names.h"
 #include "support/keyboard_walk.h"
 
 using namespace quillo;
@@ -56,7 +57,8 @@ TEST_F(BulkDialogKeys, TabGoesFromTheTextToTheButtonsInEachMode) {
         open(c.kind);
         EXPECT_EQ(focus(), dialog_.textEdit()) << "the keys start where the text is typed";
         QTest::keyClicks(focus(), QStringLiteral("hi"));
-        EXPECT_EQ(test::TabChain(dialog_.findChild<QWidget*>(QStringLiteral("Memo1")),
+        EXPECT_EQ(test::TabChain(dialog_.findChild<QWidget*>(
+                                     QString::fromLatin1(bulk_dialog_names::kRecipientList)),
                                  int(c.chain.size())),
                   c.chain);
         EXPECT_EQ(dialog_.textEdit()->toPlainText(), QStringLiteral("hi")) << "Tab typed nothing";

@@ -11,6 +11,7 @@
 #include "contacts/ui/buddy_tree.h"
 #include "prefs/language_strings.h"
 #include "social/ui/bulk_dialog.h"
+#include "social/ui/bulk_dialog_names.h"
 #include "social/ui/bulk_recipients.h"
 #include "support/shipped_languages.h"
 
@@ -54,27 +55,30 @@ TEST(BulkRecipients, OnlyFriendsAmongTheFirstTwentySelectedEntries) {
         contacts.append({ContactId(i), QStringLiteral("Friend %1").arg(i), i <= 15});
     roster.load(contacts);
     // 25 entries selected, the two groups among the first twenty.
+    const auto child = [&tree](const QModelIndex& group, int row) {
+        return tree.model()->index(row, 0, group);
+    };
     for (int i = 0; i < 5; ++i)
-        tree.onlineGroup()->child(i)->setSelected(true);
-    tree.onlineGroup()->setSelected(true);
+        tree.selectNode(child(tree.onlineGroup(), i));
+    tree.selectNode(tree.onlineGroup());
     for (int i = 5; i < 10; ++i)
-        tree.onlineGroup()->child(i)->setSelected(true);
-    tree.offlineGroup()->setSelected(true);
+        tree.selectNode(child(tree.onlineGroup(), i));
+    tree.selectNode(tree.offlineGroup());
     for (int i = 0; i < 13; ++i)
-        tree.offlineGroup()->child(i)->setSelected(true);
+        tree.selectNode(child(tree.offlineGroup(), i));
 
     const QList<BulkRecipient> recipients = TakeSelectedRecipients(tree);
     ASSERT_EQ(recipients.size(), 18);
     EXPECT_EQ(recipients.first().id, ContactId(1));
     EXPECT_EQ(recipients.first().name, QStringLiteral("Friend 1"));
     EXPECT_EQ(recipients.last().id, ContactId(23)) << "the 20th entry is the 8th offline friend";
-    EXPECT_FALSE(tree.onlineGroup()->isSelected());
-    EXPECT_FALSE(tree.offlineGroup()->isSelected());
+    EXPECT_FALSE(tree.selectionModel()->isSelected(tree.onlineGroup()));
+    EXPECT_FALSE(tree.selectionModel()->isSelected(tree.offlineGroup()));
 
     tree.clearSelection();
-    tree.onlineGroup()->setSelected(true);
+    tree.selectNode(tree.onlineGroup());
     EXPECT_TRUE(TakeSelectedRecipients(tree).isEmpty());
-    EXPECT_FALSE(tree.onlineGroup()->isSelected());
+    EXPECT_FALSE(tree.selectionModel()->isSelected(tree.onlineGroup()));
 }
 
 TEST_F(BulkDialogTest, OpensOnlyWithRecipientsAndKeepsWhatIsTypedInTheSameMode) {
@@ -86,8 +90,10 @@ TEST_F(BulkDialogTest, OpensOnlyWithRecipientsAndKeepsWhatIsTypedInTheSameMode) 
     EXPECT_TRUE(dialog_.isVisible());
     EXPECT_EQ(dialog_.windowTitle(), strings_.text(LanguageKey::wallDlgCaption));
     EXPECT_TRUE(dialog_.subjectEdit()->isHidden());
-    EXPECT_EQ(dialog_.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
-              QStringLiteral("Ann,\nBo,\nCy,"));
+    EXPECT_EQ(
+        dialog_.findChild<QPlainTextEdit*>(QString::fromLatin1(bulk_dialog_names::kRecipientList))
+            ->toPlainText(),
+        QStringLiteral("Ann,\nBo,\nCy,"));
     dialog_.textEdit()->setPlainText(QStringLiteral("typed"));
 
     dialog_.openBulkDialog(BulkKind::WallPost, {kThree[0]}, true, QStringLiteral("Al"));
