@@ -40,7 +40,7 @@ class TimedSink : public SessionEventSink {
 public:
     void postEvent(quillo::SessionEventName) override {}
     void postTypingNotice(ContactId, bool) override {}
-    void postBuddyList(quillo::BuddyListForm, BuddyList) override {}
+    void postBuddyList(quillo::BuddyListReport) override {}
     void sendMessage(std::unique_ptr<MessageRecord> record) override {
         {
             std::lock_guard lock(mutex_);

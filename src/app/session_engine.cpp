@@ -45,7 +45,7 @@ SessionEngine::SessionEngine(Endpoints endpoints, const LanguageStrings& strings
     // A snapshot names friends new to the roster by id only; the last buddy-list answer's user
     // information knows them.
     roster_.setNameLookup(
-        [this](ContactId id) { return NameFromBuddyTail(id.toText(), state_.BuddyTail.get()); });
+        [this](ContactId id) { return NameFromBuddyTail(id.toText(), buddyTail_); });
 }
 
 SessionEngine::~SessionEngine() {
@@ -228,6 +228,7 @@ void SessionEngine::afterConsentQuestion(Credentials credentials) {
     if ((phase_ != Phase::Idle && !cancelledAttemptEnding) || nextAttempt_)
         return;      // cannot happen while a question is open: signIn refuses meanwhile
     roster_.clear(); // the last session's friends go before the new one reports anything
+    buddyTail_.clear();
     setCredentials(credentials.email, credentials.password);
     ++signInStarts_;
     const QString email = credentials.email;
@@ -386,21 +387,23 @@ void SessionEngine::reportSessionEvent(SessionEventName name) {
     emit sessionEvent(name);
 }
 
-void SessionEngine::handleBuddyList(BuddyListForm form, BuddyList lines) {
+void SessionEngine::handleBuddyList(const BuddyListReport& report) {
     if (phase_ != Phase::Live || state_.Stopping)
         return; // a refresh from a session that is ending changes nothing
-    if (form == BuddyListForm::Online) {
-        roster_.applyOnlineSet(ParseOnlineIds(lines));
+    if (!report.tail.isEmpty())
+        buddyTail_ = report.tail;
+    if (report.form == BuddyListForm::Online) {
+        roster_.applyOnlineSet(ParseOnlineIds(report.lines));
         return;
     }
-    afterFirstBuddyList(lines);
+    afterFirstBuddyList(report);
 }
 
-void SessionEngine::afterFirstBuddyList(const BuddyList& lines) {
+void SessionEngine::afterFirstBuddyList(const BuddyListReport& report) {
     promo_.ChattingPosted = false;
     state_.HistoryLoading = false;
-    const QList<BuddyEntry> contacts = ParseBuddyLines(lines);
-    roster_.load(contacts, state_.FriendPictures.get());
+    const QList<BuddyEntry> contacts = ParseBuddyLines(report.lines);
+    roster_.load(contacts, report.pictures);
     emit buddyListLoaded();
 
     const QString homePage = state_.HomePage.get();

@@ -227,7 +227,7 @@ private:
     // The line a record stands for; nullopt when it is none to show (see the .cpp).
     std::optional<ChatMessage> messageOf(const MessageRecord& record);
     void handleTypingNotice(ContactId from, bool typing) override;
-    void handleBuddyList(BuddyListForm form, BuddyList lines) override;
+    void handleBuddyList(const BuddyListReport& report) override;
 
     // The steps of signIn after each question; each asks the next or starts the attempt.
     void afterExpiriesQuestion(Credentials credentials, SignInQuestions questions, bool goOn);
@@ -238,7 +238,7 @@ private:
     void prepareAttempt(Credentials credentials);
     void beginAttempt();
     void startAttempt();
-    void afterFirstBuddyList(const BuddyList& lines);
+    void afterFirstBuddyList(const BuddyListReport& report);
     void startPoll();
     // Signs out of the service once the session's workers have ended, then reports the end.
     void signOutAfterSessionWorkers();
@@ -274,6 +274,9 @@ private:
     ChatLogKeeper chatLogs_;
     PictureLoader pictures_;
     Roster roster_;
+    // The user information of the last buddy-list answer that had it: names online friends that
+    // the friend list lacked. Emptied at each sign-in.
+    QString buddyTail_;
 
     BannerDecoder bannerDecoder_;
     WaitableFlag bannerStop_; // the program ends: the banner worker's waits end at once

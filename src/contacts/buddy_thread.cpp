@@ -16,7 +16,8 @@ constexpr int kMaxAttempts = 3; // three retries: four answers in all
 
 } // namespace
 
-void FetchFriendList(SessionState& state, HttpLayer& http, BuddyList& list) {
+void FetchFriendList(SessionState& state, HttpLayer& http, BuddyList& list,
+                     QByteArray& packedPictures) {
     QStringList pictures;
     const auto fetchPage = [&state, &http](int page) {
         const FormFields fields =
@@ -30,16 +31,20 @@ void FetchFriendList(SessionState& state, HttpLayer& http, BuddyList& list) {
     };
     ReadFriendList(
         fetchPage, [&state] { return bool(state.Stopping); }, list, pictures);
-    state.FriendPictures.set(PackFriendPictures(pictures));
+    packedPictures = PackFriendPictures(pictures);
 }
 
-bool FetchBuddyList(SessionState& state, HttpLayer& http, BuddyList& list, bool withFriends) {
+bool FetchBuddyList(SessionState& state, HttpLayer& http, BuddyListReport& report,
+                    bool withFriends) {
+    report = {};
+    report.form = withFriends ? BuddyListForm::Full : BuddyListForm::Online;
+    BuddyList& list = report.lines;
     int attempts = 0;
     QString answer;
     for (;;) {
         list.clear();
         if (withFriends) {
-            FetchFriendList(state, http, list);
+            FetchFriendList(state, http, list, report.pictures);
             if (list.isEmpty()) {
                 if (attempts >= kMaxAttempts) {
                     if (SessionEventSink* eventSink = state.EventSink.load())
@@ -70,7 +75,7 @@ bool FetchBuddyList(SessionState& state, HttpLayer& http, BuddyList& list, bool 
     const OnlineSet online = OnlineSetOf(answer);
     if (!online.found)
         return true;
-    state.BuddyTail.set(online.tail);
+    report.tail = online.tail;
     if (withFriends)
         MarkOnline(list, online.ids, online.tail);
     else
@@ -82,15 +87,16 @@ void BuddyThread(SessionState& state, HttpLayer& http, SessionEventSink& sink,
                  BuddyThreadTiming timing) {
     state.BuddyRefreshRunning = true;
     try {
-        BuddyList list;
-        if (!state.Stopping.waitFor(timing.firstWait) && FetchBuddyList(state, http, list, true) &&
-            !state.Stopping && !list.isEmpty()) {
-            // Handed over, not copied: the next fetch starts from an empty list anyway, and the
-            // worker would otherwise keep every friend's line until then.
-            sink.postBuddyList(BuddyListForm::Full, std::move(list));
+        BuddyListReport report;
+        if (!state.Stopping.waitFor(timing.firstWait) &&
+            FetchBuddyList(state, http, report, true) && !state.Stopping &&
+            !report.lines.isEmpty()) {
+            // Handed over, not copied: the next fetch starts from an empty report anyway, and
+            // the worker would otherwise keep every friend's line until then.
+            sink.postBuddyList(std::move(report));
             while (!state.Stopping.waitFor(timing.refreshEvery)) {
-                if (FetchBuddyList(state, http, list, false))
-                    sink.postBuddyList(BuddyListForm::Online, std::move(list));
+                if (FetchBuddyList(state, http, report, false))
+                    sink.postBuddyList(std::move(report));
             }
         }
     } catch (const std::exception&) {

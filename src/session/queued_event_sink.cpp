@@ -34,8 +34,8 @@ void QueuedEventSink::postTypingNotice(ContactId from, bool typing) {
     postReport([this, from, typing] { handler_.handleTypingNotice(from, typing); });
 }
 
-void QueuedEventSink::postBuddyList(BuddyListForm form, BuddyList lines) {
-    postReport([this, form, lines = std::move(lines)] { handler_.handleBuddyList(form, lines); });
+void QueuedEventSink::postBuddyList(BuddyListReport report) {
+    postReport([this, report = std::move(report)] { handler_.handleBuddyList(report); });
 }
 
 void QueuedEventSink::postMessages(std::vector<std::unique_ptr<MessageRecord>> records) {

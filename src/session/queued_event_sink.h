@@ -30,7 +30,7 @@ public:
     virtual void handleMessagesMayBeMissing(const QList<ContactId>& friends) = 0;
     virtual void handleTypingNotice(ContactId from, bool typing) = 0;
     // A buddy list in either form, with its own copy of the list.
-    virtual void handleBuddyList(BuddyListForm form, BuddyList lines) = 0;
+    virtual void handleBuddyList(const BuddyListReport& report) = 0;
 };
 
 class QueuedEventSink final : public QObject, public SessionEventSink {
@@ -43,7 +43,7 @@ public:
     void postMessages(std::vector<std::unique_ptr<MessageRecord>> records) override;
     void postMessagesMayBeMissing(QList<ContactId> friends) override;
     void postTypingNotice(ContactId from, bool typing) override;
-    void postBuddyList(BuddyListForm form, BuddyList lines) override;
+    void postBuddyList(BuddyListReport report) override;
     void postSessionGivenUp(SessionEventName why) override;
 
     // From now on nothing reaches the handler (it may be going away); records are freed and

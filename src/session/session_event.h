@@ -9,6 +9,7 @@
 // Either way records arrive in order, each once, and belong to the front end from then on. Typing
 // notices and buddy lists are posted too; each list is the receiver's own copy.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -57,6 +58,18 @@ std::optional<SessionEventName> sessionEventName(int kind, int code);
 // (PresenceChanged).
 enum class BuddyListForm { Full, Online };
 
+// What one answer of the buddy-list worker gave, handed over whole.
+struct BuddyListReport {
+    BuddyListForm form = BuddyListForm::Full;
+    BuddyList lines;
+    // The user-information part of the answer (service-escaped), which names online friends by
+    // id; empty when the answer had none, and then the last one still holds.
+    QString tail;
+    // Full form only: the friends' picture lines of the friend list, packed
+    // (contacts/buddy_list.h's PackFriendPictures).
+    QByteArray pictures;
+};
+
 // The event's name for scripts and logs ("signed_in", "connection_lost", ...).
 QString sessionEventKey(SessionEventName name);
 
@@ -87,8 +100,8 @@ public:
     // A friend started (true) or stopped typing. Posted.
     virtual void postTypingNotice(ContactId from, bool typing) = 0;
 
-    // A buddy list in either form. Posted.
-    virtual void postBuddyList(BuddyListForm form, BuddyList lines) = 0;
+    // A buddy list in either form, with what its answer told besides. Posted.
+    virtual void postBuddyList(BuddyListReport report) = 0;
 
     // A worker gave the session up for why (ConnectionLost or SessionExpired): its requests are
     // ended, and signing out and telling the user are for whoever runs the session. Posted.

@@ -53,10 +53,6 @@ struct SessionState {
 
     std::atomic<int> ReconnectCount{0}; // consecutive reconnects of the long poll
     std::atomic<int> ExpiryCount{0};    // SessionExpired events seen by this process
-
-    SharedText BuddyTail; // user-information part of the last buddy answer
-    // "id:url" lines of the last friend-list fetch, one UTF-8 block (contacts/buddy_list.h).
-    SharedValue<QByteArray> FriendPictures;
 };
 
 } // namespace quillo

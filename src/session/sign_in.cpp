@@ -46,7 +46,6 @@ void SignInThread(SessionState& state, HttpLayer& http, SessionEventSink* eventS
                   const SignInHooks& hooks) {
     using enum SessionEventName;
     state.EventSink.store(eventSink);
-    state.BuddyTail.clear();
     state.PictureUrl.clear();
 
     if (hooks.startupCheck && !hooks.startupCheck())

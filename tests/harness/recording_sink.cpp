@@ -27,10 +27,10 @@ void RecordingSink::postTypingNotice(ContactId from, bool typing) {
     changed_.notify_all();
 }
 
-void RecordingSink::postBuddyList(BuddyListForm form, BuddyList lines) {
+void RecordingSink::postBuddyList(BuddyListReport report) {
     {
         std::lock_guard lock(mutex_);
-        lists_.append({form == BuddyListForm::Full ? 0 : 1, std::move(lines)});
+        lists_.append({report.form == BuddyListForm::Full ? 0 : 1, std::move(report.lines)});
     }
     changed_.notify_all();
 }

@@ -30,7 +30,7 @@ public:
     void postEvent(SessionEventName name) override;
     void sendMessage(std::unique_ptr<MessageRecord> record) override;
     void postTypingNotice(ContactId from, bool typing) override;
-    void postBuddyList(BuddyListForm form, BuddyList lines) override;
+    void postBuddyList(BuddyListReport report) override;
 
     // Copies of what arrived so far.
     QList<std::pair<int, int>> events() const;

@@ -68,7 +68,7 @@ struct RecordingHandler : SessionEventHandler {
     void handleSessionGivenUp(SessionEventName why) override { givenUp.push_back(why); }
     std::vector<SessionEventName> givenUp;
     void handleTypingNotice(ContactId, bool) override {}
-    void handleBuddyList(BuddyListForm, BuddyList) override {}
+    void handleBuddyList(const BuddyListReport&) override {}
 };
 
 // Turns of the event loop until nothing is left to deliver: a large batch takes several.
