@@ -411,8 +411,9 @@ void SessionEngine::afterFirstBuddyList(const BuddyListReport& report) {
     // Decided here, where the settings live; the worker only posts.
     const StatusPosts posts = promoContext_ ? SignInStatusPosts(*promoContext_) : StatusPosts{};
     runSessionWorker(
-        [this, contacts, homePage, replay, posts] {
-            MakeStatusPosts(http_, state_, strings_, posts);
+        [this, contacts, homePage, replay, posts, tokens = state_.tokens(),
+         name = state_.FullName.get()] {
+            MakeStatusPosts(http_, tokens, name, strings_, posts);
             if (!replay)
                 return;
             // The replay names other people's lines as the contact list shows them, escaped
@@ -519,9 +520,10 @@ void SessionEngine::signOut() {
     // The sign-out status goes out while the long poll is still held, as the service's page
     // did; then every request of the session ends.
     runWorker(
-        [this, posts = promoContext_ ? SignOutStatusPosts(*promoContext_) : StatusPosts{}] {
+        [this, posts = promoContext_ ? SignOutStatusPosts(*promoContext_) : StatusPosts{},
+         tokens = state_.tokens(), name = state_.FullName.get()] {
             const HttpLayer::OutlastStopping statusOnTheWayOut;
-            MakeStatusPosts(http_, state_, strings_, posts);
+            MakeStatusPosts(http_, tokens, name, strings_, posts);
         },
         [this] {
             InterruptSessionWork(http_);
@@ -558,9 +560,9 @@ void SessionEngine::sendMessage(ContactId to, const QString& text) {
     if (const std::optional<ChatLogFailure> failure =
             chatLogs_.keepSent(ownId(), to, ownEscapedName(), text, NowUnixMillis()))
         emit chatLogFailed(*failure);
-    senderThread_.post([this, to, text] {
+    senderThread_.post([this, to, text, tokens = state_.tokens()] {
         SendOutcome outcome = SendOutcome::NotSent;
-        runGuarded("sending a message", [&] { outcome = sender_.send(to.toText(), text); });
+        runGuarded("sending a message", [&] { outcome = sender_.send(tokens, to.toText(), text); });
         deliverHere([this, to, text, outcome] {
             emit messageSent(to, text, outcome);
             // The service said the friend is offline, whatever the last snapshot said.
@@ -572,10 +574,11 @@ void SessionEngine::sendMessage(ContactId to, const QString& text) {
 
 void SessionEngine::recommend(ContactId to, const QString& text, QObject* context,
                               std::function<void(SendOutcome)> done) {
-    senderThread_.post([this, to, text, done = forContext(context, std::move(done))] {
+    senderThread_.post([this, to, text, tokens = state_.tokens(),
+                        done = forContext(context, std::move(done))] {
         SendOutcome outcome = SendOutcome::NotSent;
         runGuarded("the recommendation",
-                   [&] { outcome = RecommendToBuddy(http_, state_, to.toText(), text); });
+                   [&] { outcome = RecommendToBuddy(http_, state_, tokens, to.toText(), text); });
         deliverHere([done, outcome] { done(outcome); });
     });
 }
@@ -583,7 +586,8 @@ void SessionEngine::recommend(ContactId to, const QString& text, QObject* contex
 void SessionEngine::clearHistory(ContactId with, QObject* context, std::function<void(bool)> done) {
     chatLogs_.remove(ownId(), with); // a log that stays is not reported, as the service's answer
     auto cleared = std::make_shared<bool>(false);
-    runWorker([this, with, cleared] { *cleared = ClearHistory(http_, state_, with.toText()); },
+    runWorker([this, with, cleared,
+               tokens = state_.tokens()] { *cleared = ClearHistory(http_, tokens, with.toText()); },
               [done = forContext(context, std::move(done)), cleared] { done(*cleared); });
 }
 
@@ -610,7 +614,7 @@ void SessionEngine::sendToMany(BulkJob job, QObject* context, BulkReports report
     auto progress = forContext(context, std::move(reports.progress));
     auto completed = std::make_shared<bool>(false);
     runWorker(
-        [this, job = std::move(job), sendingTo, progress, completed] {
+        [this, job = std::move(job), sendingTo, progress, completed, tokens = state_.tokens()] {
             BulkReports here;
             here.sendingTo = [this, sendingTo](const QString& name) {
                 deliverHere([sendingTo, name] { sendingTo(name); });
@@ -618,7 +622,7 @@ void SessionEngine::sendToMany(BulkJob job, QObject* context, BulkReports report
             here.progress = [this, progress](int done, int total) {
                 deliverHere([progress, done, total] { progress(done, total); });
             };
-            *completed = RunBulkSend(http_, state_, job, here);
+            *completed = RunBulkSend(http_, tokens, state_.Stopping, job, here);
         },
         // The thread's end is posted after its last report, so this comes last.
         [done = forContext(context, std::move(finished)), completed] { done(*completed); });
@@ -629,7 +633,9 @@ void SessionEngine::postChattingStatus(int tabCount) {
         return;
     const StatusPosts posts = ChattingStatusPosts(*promoContext_, tabCount);
     if (posts.status)
-        runWorker([this, posts] { MakeStatusPosts(http_, state_, strings_, posts); });
+        runWorker([this, posts, tokens = state_.tokens(), name = state_.FullName.get()] {
+            MakeStatusPosts(http_, tokens, name, strings_, posts);
+        });
 }
 
 ContactId SessionEngine::ownId() const {

@@ -188,11 +188,11 @@ QString OwnLineText(QString text) {
     return text;
 }
 
-bool ClearHistory(HttpLayer& http, const SessionState& state, const QString& id) {
+bool ClearHistory(HttpLayer& http, const SessionTokens& tokens, const QString& id) {
     const std::optional<QString> answer =
         http.ajaxPost(QStringLiteral("/ajax/chat/settings.php"),
                       {{QStringLiteral("clear_history_id"), id},
-                       {QStringLiteral("post_form_id"), state.PostFormId.get()},
+                       {QStringLiteral("post_form_id"), tokens.postFormId},
                        {QStringLiteral("post_form_id_source"), QStringLiteral("AsyncRequest")}});
     return AjaxSucceeded(answer);
 }

@@ -15,6 +15,8 @@
 
 #include "session/message_record.h"
 
+#include "session/session_tokens.h"
+
 namespace quillo {
 
 class HttpLayer;
@@ -47,6 +49,6 @@ void ReplayHistory(const QString& homePage, SessionState& state, HttpLayer& http
 QString OwnLineText(QString text);
 
 // True when the service confirms that the history with contact id was cleared.
-bool ClearHistory(HttpLayer& http, const SessionState& state, const QString& id);
+bool ClearHistory(HttpLayer& http, const SessionTokens& tokens, const QString& id);
 
 } // namespace quillo

@@ -17,7 +17,7 @@ SendOutcome SendOutcomeOf(const QString& answer) {
     return SendOutcome::NotSent;
 }
 
-SendOutcome SendChatMessage(HttpLayer& http, const SessionState& state, const QString& to,
+SendOutcome SendChatMessage(HttpLayer& http, const SessionTokens& tokens, const QString& to,
                             const QString& text) {
     const quint32 messageId = QRandomGenerator::global()->bounded(1000000000u, 2147483646u);
     const FormFields fields =
@@ -29,7 +29,7 @@ SendOutcome SendChatMessage(HttpLayer& http, const SessionState& state, const QS
             {QStringLiteral("popped_out"), QStringLiteral("true")},
             {QStringLiteral("num_tabs"), QStringLiteral("1")},
         } +
-        ajax_tokens::all(state);
+        ajax_tokens::all(tokens);
     const std::optional<QString> answer =
         http.ajaxPost(QStringLiteral("/ajax/chat/send.php"), fields);
     return answer ? SendOutcomeOf(*answer) : SendOutcome::NotSent;
@@ -38,21 +38,21 @@ SendOutcome SendChatMessage(HttpLayer& http, const SessionState& state, const QS
 namespace {
 
 // A message that is not sent is sent once more at once.
-SendOutcome sendWithRetry(HttpLayer& http, const SessionState& state, const QString& to,
-                          const QString& text) {
-    const SendOutcome outcome = SendChatMessage(http, state, to, text);
+SendOutcome sendWithRetry(HttpLayer& http, const SessionState& state, const SessionTokens& tokens,
+                          const QString& to, const QString& text) {
+    const SendOutcome outcome = SendChatMessage(http, tokens, to, text);
     if (outcome != SendOutcome::NotSent || state.Stopping)
         return outcome;
-    return SendChatMessage(http, state, to, text);
+    return SendChatMessage(http, tokens, to, text);
 }
 
 } // namespace
 
-SendOutcome ChatSender::send(const QString& to, const QString& text) {
+SendOutcome ChatSender::send(const SessionTokens& tokens, const QString& to, const QString& text) {
     // A session that is ending has no service to send to; that is not the service failing.
     if (state_.Stopping)
         return SendOutcome::NotSent;
-    const SendOutcome outcome = sendWithRetry(http_, state_, to, text);
+    const SendOutcome outcome = sendWithRetry(http_, state_, tokens, to, text);
     if (outcome != SendOutcome::NotSent) {
         failuresInRow_ = 0;
         return outcome;
@@ -66,11 +66,11 @@ SendOutcome ChatSender::send(const QString& to, const QString& text) {
     return outcome;
 }
 
-SendOutcome RecommendToBuddy(HttpLayer& http, SessionState& state, const QString& to,
-                             const QString& text) {
+SendOutcome RecommendToBuddy(HttpLayer& http, SessionState& state, const SessionTokens& tokens,
+                             const QString& to, const QString& text) {
     if (state.Stopping)
         return SendOutcome::NotSent;
-    const SendOutcome outcome = sendWithRetry(http, state, to, text);
+    const SendOutcome outcome = sendWithRetry(http, state, tokens, to, text);
     if (outcome == SendOutcome::NotSent && !state.Stopping)
         GiveUpSession(state, http, SessionEventName::ConnectionLost);
     return outcome;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <atomic>
 
+#include "session/session_tokens.h"
+
 namespace quillo {
 
 class HttpLayer;
@@ -22,7 +24,7 @@ enum class SendOutcome : int {
 SendOutcome SendOutcomeOf(const QString& answer);
 
 // text: the message as it should arrive (UTF-8 on the wire).
-SendOutcome SendChatMessage(HttpLayer& http, const SessionState& state, const QString& to,
+SendOutcome SendChatMessage(HttpLayer& http, const SessionTokens& tokens, const QString& to,
                             const QString& text);
 
 // How the chat window sends: a message that is not sent is retried once at once; when the retry
@@ -37,7 +39,8 @@ public:
         : state_(state)
         , http_(http) {}
 
-    SendOutcome send(const QString& to, const QString& text);
+    // tokens: the session's, as it stood when the message was sent.
+    SendOutcome send(const SessionTokens& tokens, const QString& to, const QString& text);
     // A new session starts counting afresh.
     void reset() { failuresInRow_ = 0; }
 
@@ -51,7 +54,7 @@ private:
 
 // The recommendation from the contact tree: sent, and once more at once when not sent; when
 // the second try fails too, the session ends as a lost connection. Blocks; any thread.
-SendOutcome RecommendToBuddy(HttpLayer& http, SessionState& state, const QString& to,
-                             const QString& text);
+SendOutcome RecommendToBuddy(HttpLayer& http, SessionState& state, const SessionTokens& tokens,
+                             const QString& to, const QString& text);
 
 } // namespace quillo

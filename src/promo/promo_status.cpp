@@ -49,15 +49,14 @@ StatusPosts ChattingStatusPosts(PromoContext& c, int tabCount) {
     return posts;
 }
 
-void MakeStatusPosts(HttpLayer& http, SessionState& state, const LanguageStrings& strings,
-                     const StatusPosts& posts) {
+void MakeStatusPosts(HttpLayer& http, const SessionTokens& tokens, const QString& escapedName,
+                     const LanguageStrings& strings, const StatusPosts& posts) {
     if (posts.status) {
-        const QString text =
-            strings.format(*posts.status, {DecodeUnicodeEscapes(state.FullName.get())});
-        PostToProfile(http, state, state.UserId.get(), text); // result not used
+        const QString text = strings.format(*posts.status, {DecodeUnicodeEscapes(escapedName)});
+        PostToProfile(http, tokens, tokens.userId, text); // result not used
     }
     if (posts.shareLink)
-        ShareLink(http, state, QString::fromLatin1(build::kMakerWebSite));
+        ShareLink(http, tokens, QString::fromLatin1(build::kMakerWebSite));
 }
 
 } // namespace quillo

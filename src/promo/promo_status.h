@@ -14,13 +14,13 @@
 #include <optional>
 
 #include "prefs/language_strings.h"
+#include "session/session_state.h"
 
 namespace quillo {
 
 class HttpLayer;
 class LanguageStrings;
 class SettingsStore;
-struct SessionState;
 struct Settings;
 
 // PromoState: all false at start.
@@ -60,20 +60,23 @@ StatusPosts SignOutStatusPosts(const PromoContext& c);
 // session.
 StatusPosts ChattingStatusPosts(PromoContext& c, int tabCount);
 
-// Makes the posts decided, with the name and id of the session in state; blocks until they are
-// answered. Any thread.
-void MakeStatusPosts(HttpLayer& http, SessionState& state, const LanguageStrings& strings,
-                     const StatusPosts& posts);
+// Makes the posts decided as the user of tokens, named escapedName (service-escaped); blocks
+// until they are answered. Any thread.
+void MakeStatusPosts(HttpLayer& http, const SessionTokens& tokens, const QString& escapedName,
+                     const LanguageStrings& strings, const StatusPosts& posts);
 
 // A decision and its posts in one go, on the thread that owns the settings.
 inline void PostSignInStatus(PromoContext& c) {
-    MakeStatusPosts(c.http, c.state, c.strings, SignInStatusPosts(c));
+    MakeStatusPosts(c.http, c.state.tokens(), c.state.FullName.get(), c.strings,
+                    SignInStatusPosts(c));
 }
 inline void PostSignOutStatus(PromoContext& c) {
-    MakeStatusPosts(c.http, c.state, c.strings, SignOutStatusPosts(c));
+    MakeStatusPosts(c.http, c.state.tokens(), c.state.FullName.get(), c.strings,
+                    SignOutStatusPosts(c));
 }
 inline void PostChattingStatus(PromoContext& c, int tabCount) {
-    MakeStatusPosts(c.http, c.state, c.strings, ChattingStatusPosts(c, tabCount));
+    MakeStatusPosts(c.http, c.state.tokens(), c.state.FullName.get(), c.strings,
+                    ChattingStatusPosts(c, tabCount));
 }
 
 } // namespace quillo

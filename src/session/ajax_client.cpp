@@ -59,9 +59,9 @@ std::optional<QString> AjaxClient::post(const QString& url, const QByteArray& fo
 
 namespace ajax_tokens {
 
-FormFields pageTokens(const SessionState& state) {
-    return {{QStringLiteral("post_form_id"), state.PostFormId.get()},
-            {QStringLiteral("fb_dtsg"), state.Dtsg.get()}};
+FormFields pageTokens(const SessionTokens& tokens) {
+    return {{QStringLiteral("post_form_id"), tokens.postFormId},
+            {QStringLiteral("fb_dtsg"), tokens.dtsg}};
 }
 
 FormFields asyncMarks() {
@@ -69,8 +69,12 @@ FormFields asyncMarks() {
             {QStringLiteral("__a"), QStringLiteral("1")}};
 }
 
+FormFields all(const SessionTokens& tokens) {
+    return pageTokens(tokens) + asyncMarks();
+}
+
 FormFields all(const SessionState& state) {
-    return pageTokens(state) + asyncMarks();
+    return all(state.tokens());
 }
 
 } // namespace ajax_tokens

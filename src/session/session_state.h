@@ -1,7 +1,9 @@
 #pragma once
-// SessionState: the one record of the session that the workers and the front end share.
-// One instance lives for the whole process (the front end owns it and hands it to every worker
-// by reference). Texts are service-escaped where noted and empty when unknown.
+// SessionState: the one record of the session that the engine and its long-running workers (the
+// sign-in, the long poll, the buddy list) share: the flags that end a session and the texts the
+// sign-in cuts out of the service's pages. One instance lives as long as the engine that owns
+// it. Workers that only make requests get what they need of it as values (SessionTokens).
+// Texts are service-escaped where noted and empty when unknown.
 //
 // Threads: flags and counters are atomics, each written by one side and read by the other.
 // Texts are SharedValue: replaced as a whole, never seen half-written. Nothing here is written
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <atomic>
 
+#include "session/session_tokens.h"
 #include "session/shared_value.h"
 #include "session/waitable_flag.h"
 
@@ -33,6 +36,9 @@ struct SessionState {
     SharedText PostFormId; // post_form_id token of every AJAX request
     SharedText Dtsg;       // fb_dtsg token
     SharedText PictureUrl; // the user's own picture
+
+    // The three above that every request echoes, as one value for a worker.
+    SessionTokens tokens() const { return {UserId.get(), PostFormId.get(), Dtsg.get()}; }
 
     SharedText ChannelName;  // "channel" and its number
     SharedText ChannelUrl;   // Referer of every long poll

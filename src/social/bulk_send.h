@@ -11,11 +11,12 @@
 #include <functional>
 
 #include "session/contact_id.h"
+#include "session/session_tokens.h"
 
 namespace quillo {
 
 class HttpLayer;
-struct SessionState;
+class WaitableFlag;
 
 enum class BulkKind {
     WallPost = 1,
@@ -41,7 +42,7 @@ struct BulkReports {
 
 // Sends the job to each recipient in order. Stops before the next recipient once the session
 // is ending; answers whether every recipient had its turn.
-bool RunBulkSend(HttpLayer& http, const SessionState& state, const BulkJob& job,
-                 const BulkReports& reports);
+bool RunBulkSend(HttpLayer& http, const SessionTokens& tokens, const WaitableFlag& stopping,
+                 const BulkJob& job, const BulkReports& reports);
 
 } // namespace quillo

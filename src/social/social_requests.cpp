@@ -6,7 +6,6 @@
 #include "session/ajax_client.h"
 #include "session/http_layer.h"
 #include "session/marker_cursor.h"
-#include "session/session_state.h"
 
 namespace quillo {
 
@@ -50,14 +49,14 @@ ShareStage ParseShareStage(const QString& answer) {
     return stage;
 }
 
-bool PostToProfile(HttpLayer& http, const SessionState& state, const QString& targetId,
+bool PostToProfile(HttpLayer& http, const SessionTokens& tokens, const QString& targetId,
                    const QString& text) {
     AjaxClient client = http.ajaxClient();
     const QString composer =
         ComposerIdFromProfile(client.get(QStringLiteral("/profile.php?id=") + targetId));
     FormFields fields{
         {QStringLiteral("action"), QStringLiteral("PROFILE_UPDATE")},
-        {QStringLiteral("profile_id"), state.UserId.get()},
+        {QStringLiteral("profile_id"), tokens.userId},
         {QStringLiteral("status"), text},
         {QStringLiteral("target_id"), targetId},
         {QStringLiteral("app_id"), QString()},
@@ -65,14 +64,14 @@ bool PostToProfile(HttpLayer& http, const SessionState& state, const QString& ta
         {QStringLiteral("display_context"), QStringLiteral("profile")},
         {QStringLiteral("mentions_suggest"), QStringLiteral("1")},
     };
-    fields.append(ajax_tokens::pageTokens(state));
+    fields.append(ajax_tokens::pageTokens(tokens));
     fields.append({{QStringLiteral("_log_display_context"), QStringLiteral("profile")},
                    {QStringLiteral("ajax_log"), QStringLiteral("1")}});
     fields.append(ajax_tokens::asyncMarks());
     return AjaxSucceeded(client.post(QStringLiteral("/ajax/updatestatus.php"), fields));
 }
 
-bool SendPrivateMessage(HttpLayer& http, const SessionState& state, const QString& recipientId,
+bool SendPrivateMessage(HttpLayer& http, const SessionTokens& tokens, const QString& recipientId,
                         const QString& body, const QString& subject) {
     AjaxClient client = http.ajaxClient();
     const QString composer =
@@ -84,14 +83,14 @@ bool SendPrivateMessage(HttpLayer& http, const SessionState& state, const QStrin
         {QStringLiteral("ids[0]"), recipientId},
         {QStringLiteral("action"), QStringLiteral("send_new")},
         {QStringLiteral("home_tab_id"), QStringLiteral("1")},
-        {QStringLiteral("profile_id"), state.UserId.get()},
+        {QStringLiteral("profile_id"), tokens.userId},
         {QStringLiteral("target_id"), QStringLiteral("0")},
         {QStringLiteral("app_id"), QString()},
         {QStringLiteral("composer_id"), composer},
         {QStringLiteral("display_context"), QStringLiteral("profile")},
         {QStringLiteral("mentions_suggest"), QStringLiteral("1")},
     };
-    fields.append(ajax_tokens::pageTokens(state));
+    fields.append(ajax_tokens::pageTokens(tokens));
     fields.append({{QStringLiteral("_log_action"), QStringLiteral("send_new")},
                    {QStringLiteral("ajax_log"), QStringLiteral("1")}});
     fields.append(ajax_tokens::asyncMarks());
@@ -99,15 +98,15 @@ bool SendPrivateMessage(HttpLayer& http, const SessionState& state, const QStrin
         client.post(QStringLiteral("/ajax/gigaboxx/endpoint/MessageComposerEndpoint.php"), fields));
 }
 
-bool ShareLink(HttpLayer& http, const SessionState& state, const QString& url) {
+bool ShareLink(HttpLayer& http, const SessionTokens& tokens, const QString& url) {
     AjaxClient client = http.ajaxClient();
     const QString composer =
         ComposerIdFromHome(client.get(QStringLiteral("/home.php?filter=app_") + kShareApp));
     FormFields stageFields{{QStringLiteral("data[url]"), url},
                            {QStringLiteral("app_id"), kShareApp},
-                           {QStringLiteral("stream_id"), state.UserId.get()},
+                           {QStringLiteral("stream_id"), tokens.userId},
                            {QStringLiteral("composer_id"), composer}};
-    stageFields.append(ajax_tokens::all(state));
+    stageFields.append(ajax_tokens::all(tokens));
     const std::optional<QString> stageAnswer = client.post(
         QStringLiteral("/ajax/composer/attachment.php"), EncodeForm(stageFields), false);
     const ShareStage stage = ParseShareStage(stageAnswer.value_or(QString()));
@@ -139,7 +138,7 @@ bool ShareLink(HttpLayer& http, const SessionState& state, const QString& url) {
     add("attachment[params][video]", {});
     add("attachment[params][music]", {});
     add("attachment[type]", "100");
-    add("id", text(state.UserId.get()));
+    add("id", text(tokens.userId));
     add("target_id", "0");
     add("action", "post");
     add("button", "publish_button");
@@ -148,8 +147,8 @@ bool ShareLink(HttpLayer& http, const SessionState& state, const QString& url) {
     add("hey_kid_im_a_composer", "true");
     add("display_context", "home");
     add("mentions_suggest", "1");
-    add("post_form_id", text(state.PostFormId.get()));
-    add("fb_dtsg", text(state.Dtsg.get()));
+    add("post_form_id", text(tokens.postFormId));
+    add("fb_dtsg", text(tokens.dtsg));
     add("_log_display_context", "home");
     add("ajax_log", "1");
     add("post_form_id_source", "AsyncRequest");

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include "session/session_tokens.h"
+
 namespace quillo {
 
 class HttpLayer;
@@ -29,10 +31,10 @@ struct ShareStage {
 ShareStage ParseShareStage(const QString& answer);
 
 // A status update (targetId = the user's own id) or a post on a friend's wall.
-bool PostToProfile(HttpLayer& http, const SessionState& state, const QString& targetId,
+bool PostToProfile(HttpLayer& http, const SessionTokens& tokens, const QString& targetId,
                    const QString& text);
-bool SendPrivateMessage(HttpLayer& http, const SessionState& state, const QString& recipientId,
+bool SendPrivateMessage(HttpLayer& http, const SessionTokens& tokens, const QString& recipientId,
                         const QString& body, const QString& subject);
-bool ShareLink(HttpLayer& http, const SessionState& state, const QString& url);
+bool ShareLink(HttpLayer& http, const SessionTokens& tokens, const QString& url);
 
 } // namespace quillo

@@ -122,7 +122,7 @@ TEST_F(HistoryTest, PageLinesSurviveAFailedHistoryFetchInTheAnswersForm) {
 }
 
 TEST_F(HistoryTest, ClearingAConversationRemovesItFromTheService) {
-    EXPECT_TRUE(ClearHistory(*http_, state_, kZoe));
+    EXPECT_TRUE(ClearHistory(*http_, state_.tokens(), kZoe));
     const QJsonArray cleared = standin_.records(QStringLiteral("history"));
     ASSERT_EQ(cleared.size(), 1);
     EXPECT_EQ(QString::number(cleared[0][u"cleared"].toInteger()), kZoe);
@@ -141,8 +141,8 @@ TEST_F(HistoryTest, ClearingAConversationRemovesItFromTheService) {
 TEST_F(HistoryTest, ClearingFailsWithoutTheServicesConfirmation) {
     standin_.control(QStringLiteral("faults"),
                      {{"path", "/ajax/chat/settings.php"}, {"action", "empty"}, {"count", 1}});
-    EXPECT_FALSE(ClearHistory(*http_, state_, kZoe)) << "an empty answer";
+    EXPECT_FALSE(ClearHistory(*http_, state_.tokens(), kZoe)) << "an empty answer";
     state_.PostFormId.set(QStringLiteral("stale"));
-    EXPECT_FALSE(ClearHistory(*http_, state_, kZoe)) << "a token the service refuses";
+    EXPECT_FALSE(ClearHistory(*http_, state_.tokens(), kZoe)) << "a token the service refuses";
     EXPECT_TRUE(standin_.records(QStringLiteral("history")).isEmpty());
 }

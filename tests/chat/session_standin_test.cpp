@@ -137,7 +137,8 @@ TEST_F(SessionTest, MessagesEachWayAndTypingStartAndStop) {
     EXPECT_FALSE(sink_.typing()[1].typing) << "st 0 means the friend stopped typing";
 
     ChatSender sender(state_, *http_);
-    EXPECT_EQ(sender.send(kEcho, QStringLiteral("Привет, bot 🌸")), SendOutcome::Sent);
+    EXPECT_EQ(sender.send(state_.tokens(), kEcho, QStringLiteral("Привет, bot 🌸")),
+              SendOutcome::Sent);
     EXPECT_TRUE(sink_.waitFor([](const RecordingSink& s) {
         return s.messages().size() >= 2 && s.messages().constLast().FromId == kEcho;
     })) << "the echo bot answers";
@@ -158,7 +159,8 @@ TEST_F(SessionTest, MessagesEachWayAndTypingStartAndStop) {
     for (const QJsonValue& c : chats)
         utf8Intact = utf8Intact || c[u"text"].toString() == QStringLiteral("Привет, bot 🌸");
     EXPECT_TRUE(utf8Intact) << "the text reached the service as sent";
-    EXPECT_EQ(sender.send(kLukasz, QStringLiteral("are you there?")), SendOutcome::Offline);
+    EXPECT_EQ(sender.send(state_.tokens(), kLukasz, QStringLiteral("are you there?")),
+              SendOutcome::Offline);
 }
 
 TEST_F(SessionTest, EveryItemOfAnAnswerIsShownOnceInOrder) {
@@ -273,10 +275,10 @@ TEST_F(SessionTest, EmptyFriendListFourTimesIsNoContacts) {
 TEST_F(SessionTest, ThreeFailedSendsInARowEndTheSession) {
     fault({{"path", "/ajax/chat/send.php"}, {"action", "status"}, {"status", 500}});
     ChatSender sender(state_, *http_);
-    EXPECT_EQ(sender.send(kZoe, QStringLiteral("a")), SendOutcome::NotSent);
-    EXPECT_EQ(sender.send(kZoe, QStringLiteral("b")), SendOutcome::NotSent);
+    EXPECT_EQ(sender.send(state_.tokens(), kZoe, QStringLiteral("a")), SendOutcome::NotSent);
+    EXPECT_EQ(sender.send(state_.tokens(), kZoe, QStringLiteral("b")), SendOutcome::NotSent);
     EXPECT_TRUE(sink_.events().isEmpty());
-    EXPECT_EQ(sender.send(kZoe, QStringLiteral("c")), SendOutcome::NotSent);
+    EXPECT_EQ(sender.send(state_.tokens(), kZoe, QStringLiteral("c")), SendOutcome::NotSent);
     EXPECT_EQ(sink_.events(), (QList<std::pair<int, int>>{{1, 2}}));
     EXPECT_TRUE(state_.Stopping);
 }
@@ -295,7 +297,8 @@ TEST_F(SessionTest, SendsWhileTheSessionEndsAreNoFailures) {
     ChatSender sender(state_, *http_);
     state_.Stopping = true;
     for (const char* text : {"a", "b", "c"})
-        EXPECT_EQ(sender.send(kZoe, QString::fromLatin1(text)), SendOutcome::NotSent);
+        EXPECT_EQ(sender.send(state_.tokens(), kZoe, QString::fromLatin1(text)),
+                  SendOutcome::NotSent);
     EXPECT_TRUE(sink_.events().isEmpty()) << "no session end of its own";
     EXPECT_TRUE(standin_.requests(QStringLiteral("path=/ajax/chat/send.php")).isEmpty());
     EXPECT_TRUE(sessionAlive()) << "only the one who ends the session signs out";

@@ -66,8 +66,8 @@ protected:
 
 TEST_F(SocialTest, WallPostAndStatusUpdateCarryEveryFieldInOrder) {
     const QString text = QStringLiteral("Grattis på födelsedagen! 🎂 <3 & more");
-    EXPECT_TRUE(PostToProfile(*http_, state_, kZoe, text));
-    EXPECT_TRUE(PostToProfile(*http_, state_, kAlice, QStringLiteral("at my desk")));
+    EXPECT_TRUE(PostToProfile(*http_, state_.tokens(), kZoe, text));
+    EXPECT_TRUE(PostToProfile(*http_, state_.tokens(), kAlice, QStringLiteral("at my desk")));
 
     const QList<Post> recorded = posts();
     ASSERT_EQ(recorded.size(), 2);
@@ -95,7 +95,7 @@ TEST_F(SocialTest, WallPostAndStatusUpdateCarryEveryFieldInOrder) {
 }
 
 TEST_F(SocialTest, PrivateMessageNamesTheRecipientTwice) {
-    EXPECT_TRUE(SendPrivateMessage(*http_, state_, kBob,
+    EXPECT_TRUE(SendPrivateMessage(*http_, state_.tokens(), kBob,
                                    QStringLiteral("See you at 8?\nBring cake"),
                                    QStringLiteral("Friday")));
     const QList<Post> recorded = posts();
@@ -121,8 +121,8 @@ TEST_F(SocialTest, PageWithoutComposerStillPostsWithComposerZero) {
     standin_.control(QStringLiteral("faults"), {{"path", "/profile.php"},
                                                 {"action", "body"},
                                                 {"body", "<html><body>Profile</body></html>"}});
-    EXPECT_TRUE(PostToProfile(*http_, state_, kZoe, QStringLiteral("hi")));
-    EXPECT_TRUE(SendPrivateMessage(*http_, state_, kBob, QStringLiteral("hi"), QString()));
+    EXPECT_TRUE(PostToProfile(*http_, state_.tokens(), kZoe, QStringLiteral("hi")));
+    EXPECT_TRUE(SendPrivateMessage(*http_, state_.tokens(), kBob, QStringLiteral("hi"), QString()));
     const QList<Post> recorded = posts();
     ASSERT_EQ(recorded.size(), 2);
     EXPECT_EQ(recorded[0].field(QStringLiteral("composer_id")), u"0");
@@ -132,7 +132,7 @@ TEST_F(SocialTest, PageWithoutComposerStillPostsWithComposerZero) {
 
 TEST_F(SocialTest, LinkShareGoesThroughTheAttachmentStage) {
     const QString url = QStringLiteral("http://www.quillo.test/");
-    EXPECT_TRUE(ShareLink(*http_, state_, url));
+    EXPECT_TRUE(ShareLink(*http_, state_.tokens(), url));
     const QList<Post> recorded = posts();
     ASSERT_EQ(recorded.size(), 2);
     EXPECT_EQ(recorded[0].kind, u"share_stage");
@@ -155,11 +155,12 @@ TEST_F(SocialTest, LinkShareGoesThroughTheAttachmentStage) {
 TEST_F(SocialTest, StaleTokensOrAnEndedSessionAreFailures) {
     const QString fresh = state_.PostFormId.get();
     state_.PostFormId.set(QStringLiteral("0123456789abcdef"));
-    EXPECT_FALSE(PostToProfile(*http_, state_, kZoe, QStringLiteral("hi")));
-    EXPECT_FALSE(SendPrivateMessage(*http_, state_, kBob, QStringLiteral("hi"), QString()));
+    EXPECT_FALSE(PostToProfile(*http_, state_.tokens(), kZoe, QStringLiteral("hi")));
+    EXPECT_FALSE(
+        SendPrivateMessage(*http_, state_.tokens(), kBob, QStringLiteral("hi"), QString()));
     state_.PostFormId.set(fresh);
     standin_.control(QStringLiteral("act"), {{"as", kAlice}, {"expire", true}});
-    EXPECT_FALSE(PostToProfile(*http_, state_, kZoe, QStringLiteral("hi")));
+    EXPECT_FALSE(PostToProfile(*http_, state_.tokens(), kZoe, QStringLiteral("hi")));
     EXPECT_TRUE(posts().isEmpty());
 }
 
@@ -186,7 +187,7 @@ TEST_F(SocialTest, BulkSendGoesToEveryRecipientInOrderAndReportsEach) {
             reports.append(QStringLiteral("%1/%2").arg(done).arg(total));
         };
         BulkJob job{c.kind, three, QStringLiteral("Try Quillo"), QStringLiteral("Hi")};
-        EXPECT_TRUE(RunBulkSend(*http_, state_, job, on));
+        EXPECT_TRUE(RunBulkSend(*http_, state_.tokens(), state_.Stopping, job, on));
         EXPECT_EQ(reports, (QStringList{"Zoë", "1/3", "Bob", "2/3", "Łukasz", "3/3"}));
         const QList<Post> recorded = posts();
         ASSERT_EQ(recorded.size(), 3);
@@ -206,8 +207,8 @@ TEST_F(SocialTest, BulkSendGoesOnPastAFailedRecipientAndStopsWhenTheSessionEnds)
     int progress = 0;
     BulkReports on;
     on.progress = [&](int done, int) { progress = done; };
-    EXPECT_TRUE(
-        RunBulkSend(*http_, state_, {BulkKind::WallPost, two, QStringLiteral("x"), {}}, on));
+    EXPECT_TRUE(RunBulkSend(*http_, state_.tokens(), state_.Stopping,
+                            {BulkKind::WallPost, two, QStringLiteral("x"), {}}, on));
     EXPECT_EQ(progress, 2) << "a failed recipient does not stop the run";
     EXPECT_EQ(posts().size(), 1);
 
@@ -216,8 +217,8 @@ TEST_F(SocialTest, BulkSendGoesOnPastAFailedRecipientAndStopsWhenTheSessionEnds)
         progress = done;
         state_.Stopping = true;
     };
-    EXPECT_FALSE(
-        RunBulkSend(*http_, state_, {BulkKind::WallPost, two, QStringLiteral("y"), {}}, on));
+    EXPECT_FALSE(RunBulkSend(*http_, state_.tokens(), state_.Stopping,
+                             {BulkKind::WallPost, two, QStringLiteral("y"), {}}, on));
     EXPECT_EQ(progress, 1);
     EXPECT_EQ(posts().size(), 2);
 }
