@@ -53,7 +53,11 @@ BuddyTree::BuddyTree(const Roster& roster, const LanguageStrings& strings, QWidg
     connect(&model_, &RosterModel::loadedWhole, this, &BuddyTree::listLoaded);
     connect(&model_, &RosterModel::groupsAboutToChange, this, &BuddyTree::groupsChanging);
     connect(&model_, &RosterModel::groupsChanged, this, &BuddyTree::groupsChanged);
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { menuBuddy_ = ContactId(); });
+    // A reset drops the selection without telling anyone: the links that act on it would stay
+    // on. Cleared while the old rows are still there, it is announced as any change.
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { selectionModel()->clearSelection(); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { menuEntry_ = -1; });
     connect(&model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& where) {
         // Groups made by a report of moves before any list: they open as a loaded list's do.
         if (!where.isValid()) {
@@ -125,7 +129,12 @@ void BuddyTree::groupsChanging() {
     if (currentIndex().isValid())
         chosen_.current = chosenRowOf(currentIndex());
     chosen_.scroll = verticalScrollBar()->value();
+    // One repaint for the whole report, and no scrolling after the current row: a hidden tree
+    // would otherwise jump to it when it is shown again.
+    chosen_.updates = updatesEnabled();
+    chosen_.autoScroll = hasAutoScroll();
     setUpdatesEnabled(false);
+    setAutoScroll(false);
 }
 
 void BuddyTree::groupsChanged() {
@@ -144,8 +153,9 @@ void BuddyTree::groupsChanged() {
     }
     executeDelayedItemsLayout();
     verticalScrollBar()->setValue(chosen_.scroll);
+    setAutoScroll(chosen_.autoScroll);
+    setUpdatesEnabled(chosen_.updates);
     chosen_ = {};
-    setUpdatesEnabled(true);
 }
 
 int BuddyTree::iconOf(const QModelIndex& node) const {

@@ -124,6 +124,8 @@ private:
         QList<ChosenRow> selected; // in the order they were selected
         std::optional<ChosenRow> current;
         int scroll = 0;
+        bool updates = true;
+        bool autoScroll = true;
     };
 
     ChosenRow chosenRowOf(const QModelIndex& node) const;
@@ -138,7 +140,7 @@ private:
     void setGroupIcon(const QModelIndex& group, int icon);
     void nodeExpanded(const QModelIndex& node);
     void nodeCollapsed(const QModelIndex& node);
-    // The buddy the context menu was opened on, wherever a report has moved it since.
+    // The entry the context menu was opened on, wherever a report has moved it since.
     QModelIndex menuNode() const;
     void sendMessageCommand();
     void recommendCommand();
@@ -158,7 +160,7 @@ private:
     Chosen chosen_;
     bool hideOffline_ = false;
     QPoint menuPoint_;
-    ContactId menuBuddy_;
+    qsizetype menuEntry_ = -1; // RosterModel::EntryRole of the menu's friend, -1 for none
     // Gives the heap's free pages back after a long list was taken in (GiveBackFreeHeapPages).
     WorkerPool heapRelease_{QStringLiteral("heap release"), 1};
     bool heapReleaseDue_ = false;

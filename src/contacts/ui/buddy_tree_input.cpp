@@ -50,7 +50,7 @@ void BuddyTree::prepareContextMenu(const QPoint& p, bool addToSelection) {
     menuPoint_ = p;
     const QModelIndex node = indexAt(p);
     const bool buddy = isBuddyNode(node);
-    menuBuddy_ = buddy ? buddyIdOf(node) : ContactId();
+    menuEntry_ = buddy ? node.data(RosterModel::EntryRole).toLongLong() : -1;
 
     // The bulk commands act on every selected buddy: a right-click on one of them keeps the
     // selection, one elsewhere starts a new one, so that no earlier right-click lingers in it.
@@ -78,13 +78,9 @@ void BuddyTree::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 QModelIndex BuddyTree::menuNode() const {
-    // By id, not by the point: a snapshot while the menu is open may have moved other buddies
-    // under it, or this one to the other group.
-    if (!menuBuddy_.isValid())
-        return {};
-    if (const QModelIndex node = findBuddyNode(onlineGroup(), menuBuddy_); node.isValid())
-        return node;
-    return findBuddyNode(offlineGroup(), menuBuddy_);
+    // By entry, not by the point: a snapshot while the menu is open may have moved other buddies
+    // under it, or this one to the other group; and of two entries of one id, the one clicked.
+    return menuEntry_ < 0 ? QModelIndex() : model_.indexOfEntry(menuEntry_);
 }
 
 void BuddyTree::sendMessageCommand() {

@@ -163,6 +163,32 @@ TEST_F(BuddyTreeInputTest, MenuCommandsActOnTheBuddyTheMenuWasOpenedOn) {
     EXPECT_EQ(tree->selectedNodes(), QModelIndexList{Child(online(), 0)});
 }
 
+// Of two entries of one id, the menu's commands name the one it was opened on.
+TEST_F(BuddyTreeInputTest, MenuCommandsActOnTheEntryClickedAmongDuplicates) {
+    build({"O1:Ann", "O1:Ann at work"});
+    rightClick(pointOf(Child(online(), 1)));
+    events.clear();
+    item("RecommendQuilloForFaceBook1")->trigger();
+    EXPECT_EQ(events, QStringList{"recommend 1 Ann at work"});
+}
+
+// A new list or a clearing takes the selection with the old rows: the links that act on it
+// go off with it.
+TEST_F(BuddyTreeInputTest, TheLinksGoOffWhenTheListGoes) {
+    for (const bool reload : {false, true}) {
+        build({"O1:Ann", "X2:Bob"});
+        click(pointOf(Child(online(), 0)));
+        ASSERT_EQ(events.last(), QStringLiteral("links on"));
+        if (reload)
+            roster.load(ParseBuddyLines({"O3:Cid"}));
+        else
+            roster.clear();
+        EXPECT_EQ(events.last(), QStringLiteral("links off")) << "reload " << reload;
+        EXPECT_TRUE(tree->selectedNodes().isEmpty());
+        EXPECT_FALSE(tree->selectionHoldsBuddy());
+    }
+}
+
 TEST_F(BuddyTreeInputTest, MenuCommandsOnAGroupDoNothing) {
     build({"O1:Ann"});
     rightClick(pointOf(online()));

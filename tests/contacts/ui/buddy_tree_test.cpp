@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"notice + Listed 5"}}),
     [](const ::testing::TestParamInfo<SnapshotCase>& row) { return row.param.name; });
 
-TEST_F(BuddyTreeTest, SnapshotBeforeAnyListMakesBareGroups) {
+TEST_F(BuddyTreeTest, SnapshotBeforeAnyListMakesOpenGroups) {
     names = {{7, "Seven"}};
     roster.applyOnlineSet(Ids({7, 8}));
     ASSERT_EQ(topLevelCount(), 2);
@@ -311,6 +311,7 @@ TEST_F(BuddyTreeTest, SnapshotBeforeAnyListMakesBareGroups) {
     EXPECT_EQ(Text(offline()), QStringLiteral("Offline (0)"));
     EXPECT_EQ(Members(online()), QStringList{"7:Seven"});
     EXPECT_EQ(notices(), QStringList{"notice + Seven 7"});
+    EXPECT_TRUE(tree->isExpanded(online())) << "the friend who came is shown";
 }
 
 TEST_F(BuddyTreeTest, ClearingForgetsTheIndex) {
@@ -432,6 +433,27 @@ TEST_F(BuddyTreeTest, ReconcilingKeepsSelectionCurrentExpansionAndScroll) {
     EXPECT_EQ(tree->currentIndex(), stays);
     EXPECT_TRUE(tree->isExpanded(online()));
     EXPECT_TRUE(tree->isExpanded(offline()));
+    EXPECT_EQ(tree->verticalScrollBar()->value(), scroll);
+}
+
+// A report while the window is in the tray: shown again, the tree is where the user left it,
+// not at the current row.
+TEST_F(BuddyTreeTest, AHiddenTreeKeepsItsScrollAcrossAReport) {
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines.append(QStringLiteral("O%1:Friend %1").arg(i));
+    build(lines);
+    tree->setCurrentIndex(Child(online(), 0));
+    QCoreApplication::processEvents();
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum() / 2);
+    const int scroll = tree->verticalScrollBar()->value();
+    ASSERT_GT(scroll, 0);
+
+    tree->hide();
+    roster.setPresence(ContactId(150), false);
+    tree->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->currentIndex(), Child(online(), 0));
     EXPECT_EQ(tree->verticalScrollBar()->value(), scroll);
 }
 
