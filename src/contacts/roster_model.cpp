@@ -1,7 +1,5 @@
 #include "contacts/roster_model.h"
 
-#include <QSet>
-
 #include "conversation/shown_text.h"
 
 namespace quillo {
@@ -103,12 +101,9 @@ void RosterModel::applyMoves(const QList<PresenceMove>& moves) {
     QHash<qsizetype, int> lastMove; // entry to the index of its last move
     for (int i = 0; i < moves.size(); ++i)
         lastMove.insert(moves.at(i).entry, i);
-    QSet<qsizetype> moving;
-    moving.reserve(lastMove.size());
     QList<Member> arrivals[2];
     for (int i = 0; i < moves.size(); ++i) {
         const PresenceMove& move = moves.at(i);
-        moving.insert(move.entry);
         if (lastMove.value(move.entry) == i)
             arrivals[slotOf(move.online)].append({move.id, move.name, move.entry});
     }
@@ -117,7 +112,7 @@ void RosterModel::applyMoves(const QList<PresenceMove>& moves) {
         QList<Member> kept;
         kept.reserve(members_[slot].size() + arrivals[slot].size());
         for (const Member& member : std::as_const(members_[slot])) {
-            if (!moving.contains(member.entry))
+            if (!lastMove.contains(member.entry))
                 kept.append(member);
         }
         kept += arrivals[slot];
@@ -197,10 +192,6 @@ int RosterModel::rowCount(const QModelIndex& parent) const {
 
 int RosterModel::columnCount(const QModelIndex&) const {
     return 1;
-}
-
-bool RosterModel::hasChildren(const QModelIndex& parent) const {
-    return rowCount(parent) > 0;
 }
 
 QVariant RosterModel::data(const QModelIndex& index, int role) const {

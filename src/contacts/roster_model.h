@@ -67,7 +67,6 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool hasChildren(const QModelIndex& parent = {}) const override;
 
 signals:
     // The roster's loaded list is in the model, whole.

@@ -25,7 +25,6 @@ constexpr int kHeapReleaseLatestMs = 1000;
 
 BuddyTree::BuddyTree(const Roster& roster, const LanguageStrings& strings, QWidget* parent)
     : QTreeView(parent)
-    , strings_(strings)
     , model_(roster)
     , delegate_(new BuddyTreeDelegate(this))
     , groupIcons_{kIconCollapsed, kIconCollapsed} {

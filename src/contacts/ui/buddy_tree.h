@@ -145,7 +145,6 @@ private:
     void sendMessageCommand();
     void recommendCommand();
 
-    const LanguageStrings& strings_;
     RosterModel model_;
     BuddyTreeDelegate* delegate_;
     QMenu* menu_ = nullptr;
@@ -159,7 +158,6 @@ private:
     int groupIcons_[2];
     Chosen chosen_;
     bool hideOffline_ = false;
-    QPoint menuPoint_;
     qsizetype menuEntry_ = -1; // RosterModel::EntryRole of the menu's friend, -1 for none
     // Gives the heap's free pages back after a long list was taken in (GiveBackFreeHeapPages).
     WorkerPool heapRelease_{QStringLiteral("heap release"), 1};

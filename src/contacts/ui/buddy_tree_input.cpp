@@ -47,7 +47,6 @@ bool BuddyTree::selectionHoldsBuddy() const {
 }
 
 void BuddyTree::prepareContextMenu(const QPoint& p, bool addToSelection) {
-    menuPoint_ = p;
     const QModelIndex node = indexAt(p);
     const bool buddy = isBuddyNode(node);
     menuEntry_ = buddy ? node.data(RosterModel::EntryRole).toLongLong() : -1;
